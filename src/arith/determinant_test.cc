@@ -1,0 +1,105 @@
+// Tests of the determinant: known values, wrap-around, refusals, det(AB).
+#include "arith/determinant.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "arith/matrix_product.h"
+#include "arith/wrap.h"
+#include "matrix/console_capture.h"
+#include "matrix/test_matrices.h"
+
+namespace {
+
+struct Known {
+  std::int32_t shape;
+  std::initializer_list<std::int32_t> elements;
+  std::int32_t expected;
+};
+
+const Known KNOWN[] = {
+    {202, {7, -2, 5, 3}, 31},
+    // the sign of each product: odd permutations must be subtracted
+    {303, {2, -3, 1, 4, 0, -5, -1, 6, 3}, 105},
+    {404, {2, 0, 1, 3, -1, 4, 0, 2, 3, 1, -2, 0, 0, 5, 1, -1}, 172},
+    // 65536 * 65536 wraps to 0, leaving -(2 * 3)
+    {202, {65536, 2, 3, 65536}, -6},
+    // the row count in the shape code is not consulted
+    {1202, {1, 2, 3, 4}, -2},
+    // an element equal to the end mark is an ordinary element
+    {202, {END_MARK, 0, 0, 1}, END_MARK},
+};
+
+TEST(Determinant, MatchesKnownValues) {
+  for (const Known& k : KNOWN) {
+    SCOPED_TRACE(k.shape);
+    MatrixBuffer matrix;
+    fill_matrix(matrix, k.shape, k.elements);
+    CapturedConsole console("");
+    EXPECT_EQ(determinant(matrix), k.expected);
+    EXPECT_EQ(console.output(), "");
+  }
+}
+
+TEST(Determinant, LeavesTheBufferAsItWas) {
+  MatrixBuffer matrix;
+  fill_matrix(matrix, 303, {2, -3, 1, 4, 0, -5, -1, 6, 3, END_MARK});
+  MatrixBuffer before;
+  std::copy(std::begin(matrix), std::end(matrix), std::begin(before));
+  EXPECT_EQ(determinant(matrix), 105);
+  EXPECT_EQ(determinant(matrix), 105);
+  EXPECT_TRUE(std::equal(std::begin(matrix), std::end(matrix), std::begin(before)));
+}
+
+struct Refusal {
+  std::int32_t shape;
+  const char* message;
+};
+
+const Refusal REFUSALS[] = {
+    {101, "Input 1  not between limits  2 and 220\n"},
+    {0, "Input 0  not between limits  2 and 220\n"},
+    {-505, "Input -5  not between limits  2 and 220\n"},
+    {-10100, "Input 0  not between limits  2 and 220\n"},
+    // above the largest order the work arrays and 12! no longer suffice
+    {1313, "Input 13  not between limits  2 and 12\n"},
+    {9999, "Input 99  not between limits  2 and 12\n"},
+};
+
+TEST(Determinant, RefusesOrdersOutsideItsLimits) {
+  for (const Refusal& r : REFUSALS) {
+    SCOPED_TRACE(r.shape);
+    MatrixBuffer matrix;
+    fill_matrix(matrix, r.shape, {});
+    CapturedConsole console("");
+    EXPECT_EQ(determinant(matrix), 0);
+    EXPECT_EQ(console.output(), r.message);
+  }
+}
+
+TEST(Determinant, OfAProductIsTheProductOfDeterminantsEvenWhenValuesWrap) {
+  std::mt19937 random(20261215);
+  for (std::int32_t order = 2; order <= 9; ++order) {
+    SCOPED_TRACE(order);
+    MatrixBuffer left;
+    MatrixBuffer right;
+    MatrixBuffer product;
+    fill_random(left, order, random);
+    fill_random(right, order, random);
+    multiply_matrices(left, right, product);
+    EXPECT_EQ(determinant(product), wrap_mul(determinant(left), determinant(right)));
+  }
+}
+
+TEST(Determinant, OfTwelveByTwelveIdentityAndZeroRow) {
+  MatrixBuffer matrix;
+  fill_matrix(matrix, 1212, {});
+  for (std::int32_t cell = 1; cell <= 144; ++cell) matrix[cell] = (cell - 1) % 13 == 0 ? 1 : 0;
+  EXPECT_EQ(determinant(matrix), 1);
+  for (std::int32_t cell = 1; cell <= 12; ++cell) matrix[cell] = 0;
+  EXPECT_EQ(determinant(matrix), 0);
+}
+
+}  // namespace

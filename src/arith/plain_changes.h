@@ -1,0 +1,20 @@
+// Plain changes: every permutation in turn, each one neighbour swap from the last.
+#ifndef DETCHECK_ARITH_PLAIN_CHANGES_H
+#define DETCHECK_ARITH_PLAIN_CHANGES_H
+
+#include <cstdint>
+
+// Entries in the work arrays; slots 0 and 1 are unused, so orders up to 13 fit.
+constexpr std::int32_t PERM_SLOTS = 14;
+
+using LevelArray = std::int32_t[PERM_SLOTS];
+
+// Sets up a run: every level's counter 0 and direction +1.
+void start_plain_changes(LevelArray& counter, LevelArray& direction);
+
+// Advances the levels 2..order by one step and returns the swap position k,
+// from 1 to order - 1: the next permutation swaps entries k and k + 1. After
+// order! steps the permutation is back where it started. Order is 2 to 13.
+std::int32_t next_swap(LevelArray& counter, LevelArray& direction, std::int32_t order);
+
+#endif  // DETCHECK_ARITH_PLAIN_CHANGES_H

@@ -1,0 +1,99 @@
+// The dialogue: ask for a size, read two matrices, show the determinants.
+#include "dialogue/dialogue.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "arith/determinant.h"
+#include "arith/matrix_product.h"
+#include "arith/wrap.h"
+#include "matrix/console.h"
+#include "matrix/matrix_buffer.h"
+#include "matrix/matrix_display.h"
+#include "matrix/matrix_entry.h"
+
+namespace {
+
+// The lowest order whose shape code, order * (SHAPE_BASE + 1), still fits in
+// 32 bits: -21262214. Below it the code would wrap to an unrelated shape.
+constexpr std::int32_t LOWEST_ORDER = INT32_MIN / (SHAPE_BASE + 1);
+
+// How a size read ended.
+enum class SizeRead { WHOLE, MALFORMED, INPUT_ENDED };
+
+// Reads "%dx%d" and the one character after it. A malformed size also loses
+// the rest of its line, so that the next question starts on fresh input.
+SizeRead read_size(std::int32_t& rows, std::int32_t& columns) {
+  const bool whole = read_int(rows) && read_literal('x') && read_int(columns);
+  const int consumed = take_char();
+  if (whole) return SizeRead::WHOLE;
+  if (consumed == END_OF_INPUT) return SizeRead::INPUT_ENDED;
+  if (consumed != '\n') discard_line();
+  return SizeRead::MALFORMED;
+}
+
+// Reads one matrix, then shows it with its determinant; returns the determinant.
+// The determinant comes first, so a refusal it writes stands before the matrix.
+std::int32_t enter_and_show(MatrixBuffer& matrix) {
+  read_matrix(matrix);
+  const std::int32_t value = determinant(matrix);
+  print_matrix(matrix);
+  write_formatted("Determinant value = %d\n", value);
+  return value;
+}
+
+// One full pass for a size the dialogue accepted.
+void run_pass(std::int32_t order, MatrixBuffer& first, MatrixBuffer& second,
+              MatrixBuffer& product) {
+  const std::int32_t shape = order * (SHAPE_BASE + 1);
+  first[0] = shape;
+  second[0] = shape;
+  product[0] = shape;
+
+  write_line("\nInput first matrix");
+  const std::int32_t first_value = enter_and_show(first);
+  write_line("\nInput second matrix");
+  const std::int32_t second_value = enter_and_show(second);
+
+  write_line("\nCreate product of matrices");
+  multiply_matrices(first, second, product);
+  const std::int32_t product_value = determinant(product);
+  print_matrix(product);
+  write_formatted("Determinant value of product matrix = %d\n", product_value);
+
+  write_line("\nProduct of determinant values of first two matrices:");
+  write_formatted("%d x %d = %d\n", first_value, second_value,
+                  wrap_mul(first_value, second_value));
+  write_line("\n");
+}
+
+}  // namespace
+
+int run_dialogue() {
+  MatrixBuffer first{};
+  MatrixBuffer second{};
+  MatrixBuffer product{};
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  for (;;) {
+    write_text("input size of (square) matrix nxn or 0x0 to terminate ");
+    const SizeRead size = read_size(rows, columns);
+    if (size == SizeRead::INPUT_ENDED) {
+      write_line("");  // the shell's prompt then starts on a line of its own
+      return EXIT_SUCCESS;
+    }
+    if (size == SizeRead::MALFORMED) {
+      write_line("ERROR: size must be written as nxn, for example 3x3");
+    } else if (rows != columns) {
+      write_line("ERROR: matrix must be square");
+    } else if (columns > MAX_ORDER) {
+      write_line("size must be less than 13x13");
+    } else if (columns == 0) {
+      return EXIT_SUCCESS;
+    } else if (columns < LOWEST_ORDER) {
+      write_line("ERROR: size out of range");
+    } else {
+      run_pass(columns, first, second, product);
+    }
+  }
+}

@@ -1,0 +1,9 @@
+// The dialogue: ask for a size, read two matrices, show the determinants.
+#ifndef DETCHECK_DIALOGUE_DIALOGUE_H
+#define DETCHECK_DIALOGUE_DIALOGUE_H
+
+// Runs passes until the user enters 0x0 or the input ends, then returns the
+// exit status, 0.
+int run_dialogue();
+
+#endif  // DETCHECK_DIALOGUE_DIALOGUE_H
