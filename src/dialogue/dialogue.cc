@@ -21,13 +21,15 @@ constexpr std::int32_t LOWEST_ORDER = INT32_MIN / (SHAPE_BASE + 1);
 // How a size read ended.
 enum class SizeRead { WHOLE, MALFORMED, INPUT_ENDED };
 
-// Reads "%dx%d" and the one character after it. A malformed size also loses
-// the rest of its line, so that the next question starts on fresh input.
+// Reads "%dx%d" and the one character after it. A size not written that
+// way draws a message and loses the rest of its line, so that the question
+// comes again on fresh input.
 SizeRead read_size(std::int32_t& rows, std::int32_t& columns) {
   const bool whole = read_int(rows) && read_literal('x') && read_int(columns);
   const int consumed = take_char();
   if (whole) return SizeRead::WHOLE;
   if (consumed == END_OF_INPUT) return SizeRead::INPUT_ENDED;
+  write_line("ERROR: size must be written as nxn, for example 3x3");
   if (consumed != '\n') discard_line();
   return SizeRead::MALFORMED;
 }
@@ -82,9 +84,9 @@ int run_dialogue() {
       write_line("");  // the shell's prompt then starts on a line of its own
       return EXIT_SUCCESS;
     }
-    if (size == SizeRead::MALFORMED) {
-      write_line("ERROR: size must be written as nxn, for example 3x3");
-    } else if (rows != columns) {
+    if (size == SizeRead::MALFORMED) continue;
+
+    if (rows != columns) {
       write_line("ERROR: matrix must be square");
     } else if (columns > MAX_ORDER) {
       write_line("size must be less than 13x13");
