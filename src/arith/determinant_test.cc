@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "arith/determinant_direct.h"
 #include "arith/matrix_product.h"
 #include "arith/wrap.h"
 #include "matrix/console_capture.h"
@@ -39,7 +40,58 @@ TEST(Determinant, MatchesKnownValues) {
     fill_matrix(matrix, k.shape, k.elements);
     CapturedConsole console("");
     EXPECT_EQ(determinant(matrix), k.expected);
+    EXPECT_EQ(determinant_direct(matrix), k.expected);
     EXPECT_EQ(console.output(), "");
+  }
+}
+
+// Matrices on which the fast form must agree with the direct form.
+enum class Kind {
+  RANDOM,      // any 32-bit values: nearly every product and sum wraps
+  SMALL,       // values from -3 to 3: no wrapping, many equal products
+  ZERO_ROW,    // determinant 0: a product from a lane past the last arrangement,
+               // or one that misses a row, leaves a stray value
+  EQUAL_ROWS,  // products cancel in pairs only if every sign is right
+};
+
+struct Agreement {
+  std::int32_t order;
+  Kind kind;
+};
+
+const Agreement AGREEMENTS[] = {
+    {2, Kind::RANDOM},      {3, Kind::RANDOM},     {4, Kind::RANDOM},
+    {5, Kind::RANDOM},      {6, Kind::RANDOM},     {7, Kind::RANDOM},
+    {8, Kind::RANDOM},      {9, Kind::RANDOM},     {10, Kind::RANDOM},
+    {3, Kind::SMALL},       {4, Kind::SMALL},      {7, Kind::SMALL},
+    {10, Kind::SMALL},      {2, Kind::ZERO_ROW},   {5, Kind::ZERO_ROW},
+    {9, Kind::ZERO_ROW},    {2, Kind::EQUAL_ROWS}, {6, Kind::EQUAL_ROWS},
+    {10, Kind::EQUAL_ROWS}, {11, Kind::RANDOM},    {11, Kind::EQUAL_ROWS},
+    {12, Kind::RANDOM},
+};
+
+// Fills a square matrix of the given order and kind.
+void fill_kind(MatrixBuffer& matrix, std::int32_t order, Kind kind, std::mt19937& random) {
+  fill_random(matrix, order, random);
+  std::uniform_int_distribution<std::int32_t> small_value(-3, 3);
+  for (std::int32_t row = 0; row < order; ++row) {
+    for (std::int32_t column = 1; column <= order; ++column) {
+      std::int32_t& element = matrix[row * order + column];
+      if (kind == Kind::SMALL) element = small_value(random);
+      if (kind == Kind::ZERO_ROW && row == order / 2) element = 0;
+      if (kind == Kind::EQUAL_ROWS && row == order - 1) element = matrix[column];
+    }
+  }
+}
+
+TEST(Determinant, AgreesWithTheDirectForm) {
+  std::mt19937 random(3);
+  for (const Agreement& a : AGREEMENTS) {
+    SCOPED_TRACE(testing::Message() << "order " << a.order << ", kind "
+                                    << static_cast<int>(a.kind));
+    MatrixBuffer matrix;
+    fill_kind(matrix, a.order, a.kind, random);
+    EXPECT_EQ(determinant(matrix), determinant_direct(matrix));
   }
 }
 

@@ -1,0 +1,37 @@
+// The determinant in its direct form: the yardstick for the fast one.
+#include "arith/determinant_direct.h"
+
+#include "arith/plain_changes.h"
+#include "arith/wrap.h"
+
+std::int32_t determinant_direct(const MatrixBuffer& matrix) {
+  const std::int32_t n = matrix[0] % SHAPE_BASE;
+  LevelArray counter;
+  LevelArray direction;
+  start_plain_changes(counter, direction);
+  std::int32_t perm[PERM_SLOTS];
+  for (std::int32_t i = 0; i < PERM_SLOTS; ++i) perm[i] = i;
+
+  // All arithmetic is unsigned so that it wraps modulo 2^32; 12! still fits.
+  std::uint32_t steps_left = 1;
+  for (std::uint32_t f = 2; f <= static_cast<std::uint32_t>(n); ++f) steps_left *= f;
+
+  // Every step is one swap, so the signs alternate; the first permutation
+  // after the identity is odd, hence subtracted, and the identity comes last.
+  std::uint32_t sum = 0;
+  bool subtract_next = true;
+  for (; steps_left != 0; --steps_left) {
+    const std::int32_t k = next_swap(counter, direction, n);
+    const std::int32_t moved = perm[k];
+    perm[k] = perm[k + 1];
+    perm[k + 1] = moved;
+
+    std::uint32_t product = 1;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      product *= static_cast<std::uint32_t>(matrix[(i - 1) * n + perm[i]]);
+    }
+    sum = subtract_next ? sum - product : sum + product;
+    subtract_next = !subtract_next;
+  }
+  return to_int32(sum);
+}
