@@ -24,9 +24,11 @@ constexpr std::int32_t MAX_ELEMENTS = MATRIX_CELLS - 2;
 using MatrixBuffer = std::int32_t[MATRIX_CELLS];
 
 // True when a rows x columns matrix, with its end mark, fits in a buffer.
-// A count of zero or less is an empty range, which always fits.
+// No rows is an empty matrix, which always fits. A row with no columns
+// still counts as one cell, so that no shape, however odd, has a routine
+// loop over more rows than a buffer could hold.
 constexpr bool fits_in_buffer(std::int32_t rows, std::int32_t columns) {
-  return rows <= 0 || columns <= 0 || rows <= MAX_ELEMENTS / columns;
+  return rows <= 0 || rows <= MAX_ELEMENTS / (columns > 0 ? columns : 1);
 }
 
 #endif  // DETCHECK_MATRIX_MATRIX_BUFFER_H

@@ -41,6 +41,8 @@ const Case CASES[] = {
     {200, {}, "\n\n"},
     // elements that would run past the buffer are not read
     {9999, {}, ""},
+    // nor are more rows written than a buffer could hold
+    {30000, {}, ""},
 };
 
 TEST(PrintMatrix, WritesRightAlignedRows) {

@@ -1,0 +1,58 @@
+// Fuzz target: the whole dialogue on arbitrary input bytes.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "arith/wrap.h"
+#include "dialogue/dialogue.h"
+#include "matrix/console.h"
+#include "matrix/matrix_buffer.h"
+
+// This target links a determinant of its own, so that the fuzzer spends its
+// time on input handling rather than on up to 12! products a matrix. It
+// refuses the same orders with the same line and, for the others, reads
+// every element as the real one does, but forms only their sum.
+std::int32_t determinant(const MatrixBuffer& matrix) {
+  const std::int32_t n = matrix[0] % SHAPE_BASE;
+  if (n < 2 || n > MAX_ORDER) {
+    write_formatted("Input %d  not between limits  2 and %d\n", n, n < 2 ? MATRIX_CELLS : MAX_ORDER);
+    return 0;
+  }
+  std::uint32_t sum = 0;
+  for (std::int32_t cell = 1; cell <= n * n; ++cell) sum += static_cast<std::uint32_t>(matrix[cell]);
+  return to_int32(sum);
+}
+
+namespace {
+
+const char PROMPT[] = "input size of (square) matrix nxn or 0x0 to terminate ";
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+// Runs the dialogue on the input and checks how it ended: with status 0,
+// and with the prompt followed by one line end (the input ended) or by
+// nothing at all (the user entered 0x0).
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string input(reinterpret_cast<const char*>(data), size);
+  std::FILE* in = fmemopen(input.data(), input.size(), "r");
+  char* written = nullptr;
+  std::size_t written_size = 0;
+  std::FILE* out = open_memstream(&written, &written_size);
+  console_use(in, out);
+  const int status = run_dialogue();
+  console_use(stdin, stdout);
+  std::fclose(in);
+  std::fclose(out);
+  const std::string output(written, written_size);
+  std::free(written);
+
+  if (status != 0) std::abort();
+  if (!ends_with(output, std::string(PROMPT) + "\n") && !ends_with(output, PROMPT)) std::abort();
+  return 0;
+}
