@@ -1,19 +1,11 @@
 // Whole sessions: the built program on a recorded input, its output byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "dialogue/program_runner.h"
 
-// Returns the whole content of a file, or "" when it cannot be read.
-std::string file_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+namespace {
 
 // Each session is sessions/NAME.in, fed to the program, and sessions/NAME.out,
 // the exact standard output it must give; every session must end with status 0.
@@ -36,20 +28,12 @@ const char* const SESSIONS[] = {
 };
 
 TEST(Transcript, MatchesTheRecordedSession) {
-  const std::string sessions = DETCHECK_SESSIONS;
-  const std::string scratch = testing::TempDir();
   for (const char* name : SESSIONS) {
     SCOPED_TRACE(name);
-    const std::string input = sessions + "/" + name + ".in";
-    const std::string output = scratch + "/" + name + ".actual";
-    const std::string errors = scratch + "/" + name + ".errors";
-    const std::string command = std::string("'") + DETCHECK_PROGRAM + "' < '" + input +
-                                "' > '" + output + "' 2> '" + errors + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(file_text(output), file_text(sessions + "/" + name + ".out"));
-    EXPECT_EQ(file_text(errors), "");
+    const ProgramRun run = run_program(session_input(name));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, session_output(name));
+    EXPECT_EQ(run.errors, "");
   }
 }
 

@@ -1,0 +1,23 @@
+// Test helper: runs the built program on an input and collects what it did.
+#ifndef DETCHECK_DIALOGUE_PROGRAM_RUNNER_H
+#define DETCHECK_DIALOGUE_PROGRAM_RUNNER_H
+
+#include <string>
+
+struct ProgramRun {
+  int status;           // the exit status, or -1 if the program did not exit by itself in time
+  std::string output;   // standard output
+  std::string errors;   // standard error
+};
+
+// Runs the program with the given bytes on standard input.
+ProgramRun run_program(const std::string& input);
+
+// Returns the whole content of a file, or "" when it cannot be read.
+std::string file_text(const std::string& path);
+
+// The recorded session files: sessions/NAME.in and sessions/NAME.out.
+std::string session_input(const std::string& name);
+std::string session_output(const std::string& name);
+
+#endif  // DETCHECK_DIALOGUE_PROGRAM_RUNNER_H
