@@ -19,17 +19,11 @@
 // row i takes the arrangement's column i - s. The product is
 //   (product of the runs) x (signed product of the top elements),
 // where the first factor depends on the arrangement and the row set, and the
-// second only on the matrix, the row set and the order: it is tabulated once
-// a call. Each product is still its own multiplication.
-//
-// Sign: the arrangement's parity alternates with each plain-changes swap;
-// the top order's parity comes from its own plain changes; and each lower
-// column placed above a top row is one more inversion (a top column is
-// smaller than every lower one), which makes (p1 - 1) + (p2 - 2) + ... more.
+// second only on the matrix, the row set and the order, so it is tabulated
+// once a call. Each product is still its own multiplication.
 //
 // Arrangements are handled LANES at a time, side by side, in loops of fixed
-// trip count that the compiler vectorises. With LANES even, lane l always
-// holds arrangements of parity l mod 2.
+// trip count that the compiler vectorises.
 
 // With DETCHECK_VECTOR_CLONES the batch loop is also built for AVX2 and the
 // wider code is chosen at run time when the processor has it.
@@ -49,7 +43,8 @@ constexpr std::int32_t TOP_LEVELS = 3;
 constexpr std::int32_t MAX_ROW_SETS = 220;
 // Orders of the top columns over a row set: at most 3!.
 constexpr std::int32_t MAX_TOP_ORDERS = 6;
-// Lower arrangements handled side by side; even, see above.
+// Lower arrangements handled side by side; even, so that each lane keeps
+// one parity (see add_batch).
 constexpr std::int32_t LANES = 16;
 static_assert(LANES % 2 == 0, "lane parity needs an even lane count");
 // Row and column numbers 0 to MAX_ORDER + 1: a bound on either side.
@@ -115,14 +110,13 @@ std::int32_t tabulate_top_factors(const Elements& elements, std::int32_t t,
   LevelArray direction;
   start_plain_changes(counter, direction);
   for (std::int32_t j = 0; j < orders; ++j) {
-    if (j > 0) {
-      const std::int32_t k = next_swap(counter, direction, t);
-      const std::int32_t moved = columns[k];
-      columns[k] = columns[k + 1];
-      columns[k + 1] = moved;
-    }
+    if (j > 0) apply_next_swap(counter, direction, t, columns);
     for (std::int32_t c = 0; c < sets; ++c) {
-      std::int32_t lower_above = 0;  // lower columns placed above a top row
+      // The sign of a permutation is that of its arrangement (the caller's
+      // business), times that of the top order, times one more inversion
+      // for each lower column placed above a top row, as every top column is
+      // smaller than every lower one: (p1 - 1) + (p2 - 2) + ... of them.
+      std::int32_t lower_above = 0;
       std::uint32_t product = 1;
       for (std::int32_t k = 1; k <= t; ++k) {
         lower_above += bounds[c][k] - k;
@@ -134,27 +128,31 @@ std::int32_t tabulate_top_factors(const Elements& elements, std::int32_t t,
   return orders;
 }
 
-// Forms and adds every product of one batch of lower arrangements: for each
-// lane, row set and top order, (product of the runs) x (top factor). Returns
-// the signed sum over the first `live` lanes.
-VECTOR_CLONES std::uint32_t add_batch(std::int32_t n, std::int32_t t, const Elements& elements,
-                                      const Arrangements& lower, const RowSets& bounds,
-                                      std::int32_t sets, const TopFactors& top,
-                                      std::int32_t orders, std::int32_t live) {
-  const std::int32_t m = n - t;
-  // factors[s][i]: the element that row i takes when s top rows stand above
-  // it, that is row i and the arrangement's column i - s.
-  Lanes factors[TOP_LEVELS + 1][ROW_BOUNDS];
+// Row factors: factors[s][i] is the element that row i takes when s top rows
+// stand above it, that is row i and the arrangement's column i - s.
+using RowFactors = Lanes[TOP_LEVELS + 1][ROW_BOUNDS];
+
+// Gathers the row factors of every lane's arrangement.
+inline void gather_row_factors(std::int32_t n, std::int32_t t, const Elements& elements,
+                               const Arrangements& lower, RowFactors& factors) {
   for (std::int32_t s = 0; s <= t; ++s) {
-    for (std::int32_t i = s + 1; i <= s + m; ++i) {
+    for (std::int32_t i = s + 1; i <= s + n - t; ++i) {
       for (std::int32_t lane = 0; lane < LANES; ++lane) {
         factors[s][i][lane] = elements[i][lower[i - s][lane]];
       }
     }
   }
+}
 
-  // above[p]: the run above a first top row p (rows 1 to p - 1).
-  // below[p]: the run below a last top row p (rows p + 1 to n).
+// Tabulates head[p1][p2], the runs above p1 and between p1 and p2, and
+// tail[p2][p3], the runs between p2 and p3 and below p3, so that the runs of
+// a row set multiply to head[b1][b2] x tail[b2][b3] with its bounds b1..b3.
+// With two top rows b3 is the bound n + 1, and tail is the run below p2.
+inline void tabulate_runs(std::int32_t n, std::int32_t t, const RowFactors& factors,
+                          PairTable& head, PairTable& tail) {
+  const std::int32_t m = n - t;
+  // above[p]: rows 1 to p - 1 above a first top row p.
+  // below[p]: rows p + 1 to n below a last top row p.
   Lanes above[ROW_BOUNDS];
   Lanes below[ROW_BOUNDS];
   for (std::int32_t lane = 0; lane < LANES; ++lane) above[1][lane] = 1;
@@ -170,12 +168,6 @@ VECTOR_CLONES std::uint32_t add_batch(std::int32_t n, std::int32_t t, const Elem
     }
   }
 
-  // The runs of a row set multiply to head[b1][b2] x tail[b2][b3], where
-  // b1..b3 are its bounds 1 to 3. head is the run above p1 times the run
-  // between p1 and p2; tail is the run between p2 and p3 times the run below
-  // p3. With two top rows b3 is the bound n + 1 and tail is the run below p2.
-  PairTable head;
-  PairTable tail;
   for (std::int32_t p1 = 1; p1 <= m + 1; ++p1) {
     for (std::int32_t lane = 0; lane < LANES; ++lane) head[p1][p1 + 1][lane] = above[p1][lane];
     for (std::int32_t p2 = p1 + 2; p2 <= m + 2; ++p2) {
@@ -184,32 +176,36 @@ VECTOR_CLONES std::uint32_t add_batch(std::int32_t n, std::int32_t t, const Elem
       }
     }
   }
-  if (t == TOP_LEVELS) {
-    for (std::int32_t p3 = 3; p3 <= n; ++p3) {
-      for (std::int32_t lane = 0; lane < LANES; ++lane) tail[p3 - 1][p3][lane] = below[p3][lane];
-      for (std::int32_t p2 = p3 - 2; p2 >= 2; --p2) {
-        for (std::int32_t lane = 0; lane < LANES; ++lane) {
-          tail[p2][p3][lane] = factors[2][p2 + 1][lane] * tail[p2 + 1][p3][lane];
-        }
-      }
-    }
-  } else {
+  if (t < TOP_LEVELS) {
     for (std::int32_t p2 = t; p2 <= n; ++p2) {
       for (std::int32_t lane = 0; lane < LANES; ++lane) tail[p2][n + 1][lane] = below[p2][lane];
     }
+    return;
   }
+  for (std::int32_t p3 = 3; p3 <= n; ++p3) {
+    for (std::int32_t lane = 0; lane < LANES; ++lane) tail[p3 - 1][p3][lane] = below[p3][lane];
+    for (std::int32_t p2 = p3 - 2; p2 >= 2; --p2) {
+      for (std::int32_t lane = 0; lane < LANES; ++lane) {
+        tail[p2][p3][lane] = factors[2][p2 + 1][lane] * tail[p2 + 1][p3][lane];
+      }
+    }
+  }
+}
 
+// Forms every product of the batch, rest x top factor, and adds it into the
+// accumulator of its top order.
+inline void add_products(const PairTable& head, const PairTable& tail, const RowSets& bounds,
+                         std::int32_t sets, const TopFactors& top, std::int32_t orders,
+                         Lanes (&sums)[MAX_TOP_ORDERS]) {
   Lanes rest[MAX_ROW_SETS];  // the product of the runs, for each row set
   for (std::int32_t c = 0; c < sets; ++c) {
     const Lanes& h = head[bounds[c][1]][bounds[c][2]];
     const Lanes& r = tail[bounds[c][2]][bounds[c][3]];
     for (std::int32_t lane = 0; lane < LANES; ++lane) rest[c][lane] = h[lane] * r[lane];
   }
-
   // One accumulator per top order: summed into one, the compiler could turn
   // rest * f0 + rest * f1 + ... into rest * (f0 + f1 + ...), which would no
   // longer form each product.
-  Lanes sums[MAX_TOP_ORDERS];
   for (std::int32_t j = 0; j < orders; ++j) {
     for (std::int32_t lane = 0; lane < LANES; ++lane) sums[j][lane] = 0;
     for (std::int32_t c = 0; c < sets; ++c) {
@@ -217,7 +213,24 @@ VECTOR_CLONES std::uint32_t add_batch(std::int32_t n, std::int32_t t, const Elem
       for (std::int32_t lane = 0; lane < LANES; ++lane) sums[j][lane] += rest[c][lane] * f;
     }
   }
+}
 
+// Forms and adds every product of one batch of lower arrangements, and
+// returns their signed sum over the first `live` lanes.
+VECTOR_CLONES std::uint32_t add_batch(std::int32_t n, std::int32_t t, const Elements& elements,
+                                      const Arrangements& lower, const RowSets& bounds,
+                                      std::int32_t sets, const TopFactors& top,
+                                      std::int32_t orders, std::int32_t live) {
+  RowFactors factors;
+  gather_row_factors(n, t, elements, lower, factors);
+  PairTable head;
+  PairTable tail;
+  tabulate_runs(n, t, factors, head, tail);
+  Lanes sums[MAX_TOP_ORDERS];
+  add_products(head, tail, bounds, sets, top, orders, sums);
+
+  // Consecutive arrangements alternate in parity and a batch holds an even
+  // number of them, so lane l always holds arrangements of parity l mod 2.
   std::uint32_t total = 0;
   for (std::int32_t lane = 0; lane < live; ++lane) {
     for (std::int32_t j = 0; j < orders; ++j) {
@@ -225,6 +238,39 @@ VECTOR_CLONES std::uint32_t add_batch(std::int32_t n, std::int32_t t, const Elem
     }
   }
   return total;
+}
+
+// Runs through every arrangement of the lower columns, a batch of LANES at
+// a time, and returns the signed sum of all n! products.
+std::uint32_t add_arrangements(std::int32_t n, std::int32_t t, const Elements& elements,
+                               const RowSets& bounds, std::int32_t sets,
+                               const TopFactors& top, std::int32_t orders) {
+  // Plain changes over the lower columns t+1..n, from the identity.
+  LevelArray counter;
+  LevelArray direction;
+  start_plain_changes(counter, direction);
+  std::int32_t columns[PERM_SLOTS];
+  for (std::int32_t q = 0; q < PERM_SLOTS; ++q) columns[q] = t + q;
+
+  // Lanes past the last arrangement keep column t + 1, a real column, so
+  // that what they compute (and the sum leaves out) is read from the matrix.
+  Arrangements lower;
+  for (std::int32_t q = 0; q < PERM_SLOTS; ++q) {
+    for (std::int32_t lane = 0; lane < LANES; ++lane) lower[q][lane] = t + 1;
+  }
+  std::uint32_t sum = 0;
+  std::uint32_t arrangement = 0;
+  const std::uint32_t arrangements = factorial(n - t);
+  while (arrangement < arrangements) {
+    std::int32_t live = 0;
+    for (; live < LANES && arrangement < arrangements; ++live, ++arrangement) {
+      // The first arrangement is the identity itself.
+      if (arrangement > 0) apply_next_swap(counter, direction, n - t, columns);
+      for (std::int32_t q = 1; q <= n - t; ++q) lower[q][live] = columns[q];
+    }
+    sum += add_batch(n, t, elements, lower, bounds, sets, top, orders, live);
+  }
+  return sum;
 }
 
 }  // namespace
@@ -236,7 +282,6 @@ std::int32_t determinant(const MatrixBuffer& matrix) {
     return 0;
   }
   const std::int32_t t = n < TOP_LEVELS ? n : TOP_LEVELS;
-  const std::int32_t m = n - t;
 
   Elements elements;
   for (std::int32_t i = 1; i <= n; ++i) {
@@ -248,35 +293,5 @@ std::int32_t determinant(const MatrixBuffer& matrix) {
   const std::int32_t sets = list_row_sets(n, t, bounds);
   TopFactors top;
   const std::int32_t orders = tabulate_top_factors(elements, t, bounds, sets, top);
-
-  // The lower levels: plain changes over columns t+1..n, from the identity.
-  LevelArray counter;
-  LevelArray direction;
-  start_plain_changes(counter, direction);
-  std::int32_t columns[PERM_SLOTS];
-  for (std::int32_t q = 0; q < PERM_SLOTS; ++q) columns[q] = t + q;
-
-  // Lanes past the last arrangement keep column t + 1, a real column, so
-  // that what they compute (and throw away) is read from the matrix.
-  Arrangements lower;
-  for (std::int32_t q = 0; q < PERM_SLOTS; ++q) {
-    for (std::int32_t lane = 0; lane < LANES; ++lane) lower[q][lane] = t + 1;
-  }
-  std::uint32_t sum = 0;
-  std::uint32_t arrangement = 0;
-  const std::uint32_t arrangements = factorial(m);
-  while (arrangement < arrangements) {
-    std::int32_t live = 0;
-    for (; live < LANES && arrangement < arrangements; ++live, ++arrangement) {
-      if (arrangement > 0) {  // the first arrangement is the identity itself
-        const std::int32_t k = next_swap(counter, direction, m);
-        const std::int32_t moved = columns[k];
-        columns[k] = columns[k + 1];
-        columns[k + 1] = moved;
-      }
-      for (std::int32_t q = 1; q <= m; ++q) lower[q][live] = columns[q];
-    }
-    sum += add_batch(n, t, elements, lower, bounds, sets, top, orders, live);
-  }
-  return to_int32(sum);
+  return to_int32(add_arrangements(n, t, elements, bounds, sets, top, orders));
 }

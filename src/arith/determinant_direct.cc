@@ -21,11 +21,7 @@ std::int32_t determinant_direct(const MatrixBuffer& matrix) {
   std::uint32_t sum = 0;
   bool subtract_next = true;
   for (; steps_left != 0; --steps_left) {
-    const std::int32_t k = next_swap(counter, direction, n);
-    const std::int32_t moved = perm[k];
-    perm[k] = perm[k + 1];
-    perm[k + 1] = moved;
-
+    apply_next_swap(counter, direction, n, perm);
     std::uint32_t product = 1;
     for (std::int32_t i = 1; i <= n; ++i) {
       product *= static_cast<std::uint32_t>(matrix[(i - 1) * n + perm[i]]);

@@ -31,3 +31,11 @@ std::int32_t next_swap(LevelArray& counter, LevelArray& direction, std::int32_t 
     if (j == 2) return 1 + skip;
   }
 }
+
+void apply_next_swap(LevelArray& counter, LevelArray& direction, std::int32_t order,
+                     std::int32_t* perm) {
+  const std::int32_t k = next_swap(counter, direction, order);
+  const std::int32_t moved = perm[k];
+  perm[k] = perm[k + 1];
+  perm[k + 1] = moved;
+}

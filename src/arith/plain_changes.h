@@ -17,4 +17,8 @@ void start_plain_changes(LevelArray& counter, LevelArray& direction);
 // order! steps the permutation is back where it started. Order is 2 to 13.
 std::int32_t next_swap(LevelArray& counter, LevelArray& direction, std::int32_t order);
 
+// Advances by one step and makes its swap in perm[1..order].
+void apply_next_swap(LevelArray& counter, LevelArray& direction, std::int32_t order,
+                     std::int32_t* perm);
+
 #endif  // DETCHECK_ARITH_PLAIN_CHANGES_H
