@@ -26,7 +26,7 @@ enum class SizeRead { WHOLE, MALFORMED, INPUT_ENDED };
 // comes again on fresh input.
 SizeRead read_size(std::int32_t& rows, std::int32_t& columns) {
   const bool whole = read_int(rows) && read_literal('x') && read_int(columns);
-  const int consumed = take_char();
+  const int consumed = take_char();  // as after every read: normally the line end
   if (whole) return SizeRead::WHOLE;
   if (consumed == END_OF_INPUT) return SizeRead::INPUT_ENDED;
   write_line("ERROR: size must be written as nxn, for example 3x3");
