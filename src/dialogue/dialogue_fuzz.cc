@@ -17,11 +17,14 @@
 std::int32_t determinant(const MatrixBuffer& matrix) {
   const std::int32_t n = matrix[0] % SHAPE_BASE;
   if (n < 2 || n > MAX_ORDER) {
-    write_formatted("Input %d  not between limits  2 and %d\n", n, n < 2 ? MATRIX_CELLS : MAX_ORDER);
+    const std::int32_t upper = n < 2 ? MATRIX_CELLS : MAX_ORDER;
+    write_formatted("Input %d  not between limits  2 and %d\n", n, upper);
     return 0;
   }
   std::uint32_t sum = 0;
-  for (std::int32_t cell = 1; cell <= n * n; ++cell) sum += static_cast<std::uint32_t>(matrix[cell]);
+  for (std::int32_t cell = 1; cell <= n * n; ++cell) {
+    sum += static_cast<std::uint32_t>(matrix[cell]);
+  }
   return to_int32(sum);
 }
 

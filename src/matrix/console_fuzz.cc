@@ -24,7 +24,8 @@ void check(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
   const int calls = provider.ConsumeIntegralInRange<int>(0, MAX_CALLS);
-  const std::vector<std::uint8_t> choices = provider.ConsumeBytes<std::uint8_t>(static_cast<std::size_t>(calls));
+  const std::vector<std::uint8_t> choices =
+      provider.ConsumeBytes<std::uint8_t>(static_cast<std::size_t>(calls));
   std::vector<char> input = provider.ConsumeRemainingBytes<char>();
   std::FILE* in = fmemopen(input.data(), input.size(), "r");
   std::FILE* out = std::fopen("/dev/null", "w");
