@@ -2,7 +2,6 @@
 #include "dialogue/dialogue.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "arith/determinant.h"
 #include "arith/matrix_product.h"
@@ -82,7 +81,7 @@ int run_dialogue() {
     const SizeRead size = read_size(rows, columns);
     if (size == SizeRead::INPUT_ENDED) {
       write_line("");  // the shell's prompt then starts on a line of its own
-      return EXIT_SUCCESS;
+      return console_finish();
     }
     if (size == SizeRead::MALFORMED) continue;
 
@@ -91,7 +90,7 @@ int run_dialogue() {
     } else if (columns > MAX_ORDER) {
       write_line("size must be less than 13x13");
     } else if (columns == 0) {
-      return EXIT_SUCCESS;
+      return console_finish();
     } else if (columns < LOWEST_ORDER) {
       write_line("ERROR: size out of range");
     } else {

@@ -3,7 +3,8 @@
 #define DETCHECK_DIALOGUE_DIALOGUE_H
 
 // Runs passes until the user enters 0x0 or the input ends, then returns the
-// exit status, 0.
+// exit status: 0 when every byte was written and every read succeeded,
+// otherwise 1, after one line on standard error.
 int run_dialogue();
 
 #endif  // DETCHECK_DIALOGUE_DIALOGUE_H

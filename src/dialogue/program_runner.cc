@@ -2,8 +2,8 @@
 #include "dialogue/program_runner.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -29,6 +29,10 @@ std::string session_output(const std::string& name) {
 }
 
 ProgramRun run_program(const std::string& input) {
+  return run_command(R"(detcheck < "$INPUT" > "$OUTPUT")", input);
+}
+
+ProgramRun run_command(const std::string& command_line, const std::string& input) {
   // One scratch name per test, so that tests run side by side do not collide.
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   const std::string scratch = testing::TempDir() + "detcheck_" + test->test_suite_name() + "_" +
@@ -37,13 +41,20 @@ ProgramRun run_program(const std::string& input) {
     std::ofstream file(scratch + ".in", std::ios::binary);
     file << input;
   }
-  // timeout ends a hung run with status 124; the program itself never exits so.
-  const std::string command = std::string("timeout ") + TIME_LIMIT + " '" + DETCHECK_PROGRAM +
-                              "' < '" + scratch + ".in' > '" + scratch + ".out' 2> '" +
-                              scratch + ".err'";
-  const int status = std::system(command.c_str());
+  for (const char* left_over : {".out", ".err", ".status"}) {
+    std::remove((scratch + left_over).c_str());
+  }
+  // The function detcheck keeps the program's standard error and status in
+  // files of their own. timeout ends a hung run with status 124, which the
+  // program itself never exits with.
+  const std::string command = "INPUT='" + scratch + ".in'\nOUTPUT='" + scratch + ".out'\n" +
+                              "detcheck() { timeout " + TIME_LIMIT + " '" + DETCHECK_PROGRAM +
+                              "' 2> '" + scratch + ".err'; echo $? > '" + scratch +
+                              ".status'; }\n" + command_line + "\n";
+  std::system(command.c_str());
   ProgramRun run;
-  run.status = WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
+  const std::string status = file_text(scratch + ".status");
+  run.status = status.empty() || std::atoi(status.c_str()) == 124 ? -1 : std::atoi(status.c_str());
   run.output = file_text(scratch + ".out");
   run.errors = file_text(scratch + ".err");
   return run;

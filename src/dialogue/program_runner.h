@@ -5,13 +5,22 @@
 #include <string>
 
 struct ProgramRun {
-  int status;           // the exit status, or -1 if the program did not exit by itself in time
+  int status;           // the exit status (128 + N after signal N), or -1 if the
+                        // program did not end by itself in time
   std::string output;   // standard output
   std::string errors;   // standard error
 };
 
 // Runs the program with the given bytes on standard input.
 ProgramRun run_program(const std::string& input);
+
+// Runs a shell command line in which the word detcheck runs the program,
+// "$INPUT" names a file holding the given bytes, and whatever is written to
+// the file "$OUTPUT" comes back as the output. For example:
+//   yes 2x2 | detcheck > /dev/full
+// The status and standard error are the program's own, wherever it stands
+// in a pipeline.
+ProgramRun run_command(const std::string& command_line, const std::string& input);
 
 // Returns the whole content of a file, or "" when it cannot be read.
 std::string file_text(const std::string& path);

@@ -1,7 +1,10 @@
 // The console: line-writes, formatted writes and hand-made formatted reads.
 #include "matrix/console.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "arith/wrap.h"
@@ -15,9 +18,39 @@ namespace {
 constexpr int NOTHING_HELD = -2;
 static_assert(NOTHING_HELD != END_OF_INPUT, "markers must differ");
 
+// The name that starts every line on standard error.
+const char PROGRAM_NAME[] = "detcheck";
+
+// Which stream failed first, if any.
+enum class Failure { NONE, READ, WRITE };
+
 std::FILE* input_stream = stdin;
 std::FILE* output_stream = stdout;
 int lookahead = NOTHING_HELD;
+Failure first_failure = Failure::NONE;
+int failure_errno = 0;        // the system's error number at the first failure
+bool output_failed = false;   // once set, nothing more is written or read
+
+// Records a failure; only the first is reported, as it is the one that matters.
+void note_failure(Failure what) {
+  if (what == Failure::WRITE) output_failed = true;
+  if (first_failure != Failure::NONE) return;
+  first_failure = what;
+  // A C library need not set errno when a stream fails; say "I/O error" then.
+  failure_errno = errno != 0 ? errno : EIO;
+}
+
+// Notes a write failure if the last write to the output failed.
+void check_output() {
+  if (std::ferror(output_stream)) note_failure(Failure::WRITE);
+}
+
+void flush_output() {
+  if (output_failed) return;
+  errno = 0;
+  std::fflush(output_stream);
+  check_output();
+}
 
 // Returns the next input character without taking it, or END_OF_INPUT.
 // Once the input has ended it stays ended: the stream is never asked again,
@@ -26,8 +59,13 @@ int peek_char() {
   if (lookahead == NOTHING_HELD) {
     // The user must see every prompt before the program waits for an answer.
     // With nothing written since the last flush this costs no system call.
-    std::fflush(output_stream);
+    flush_output();
+    // Output that cannot be seen means no answer should be waited for either.
+    if (output_failed) return lookahead = END_OF_INPUT;
+    errno = 0;
     lookahead = std::getc(input_stream);
+    // A read error ends the input just as its end does, and is reported later.
+    if (lookahead == END_OF_INPUT && std::ferror(input_stream)) note_failure(Failure::READ);
   }
   return lookahead;
 }
@@ -46,19 +84,39 @@ void console_use(std::FILE* input, std::FILE* output) {
   input_stream = input;
   output_stream = output;
   lookahead = NOTHING_HELD;
+  first_failure = Failure::NONE;
+  failure_errno = 0;
+  output_failed = false;
 }
 
-void write_text(const char* text) { std::fputs(text, output_stream); }
+int console_finish() {
+  flush_output();
+  if (first_failure == Failure::NONE) return EXIT_SUCCESS;
+  const char* what = first_failure == Failure::READ ? "cannot read standard input"
+                                              : "cannot write standard output";
+  std::fprintf(stderr, "%s: %s: %s\n", PROGRAM_NAME, what, std::strerror(failure_errno));
+  return EXIT_FAILURE;
+}
+
+void write_text(const char* text) {
+  if (output_failed) return;
+  errno = 0;
+  std::fputs(text, output_stream);
+  check_output();
+}
 
 void write_line(const char* text) {
-  std::fputs(text, output_stream);
-  std::fputc('\n', output_stream);
+  write_text(text);
+  write_text("\n");
 }
 
 void write_formatted(const char* pattern, ...) {
+  if (output_failed) return;
   va_list values;
   va_start(values, pattern);
+  errno = 0;
   std::vfprintf(output_stream, pattern, values);
+  check_output();
   va_end(values);
 }
 

@@ -9,8 +9,19 @@
 constexpr int END_OF_INPUT = EOF;
 
 // Points the console at other streams (tests and fuzzing) and forgets any
-// character held back or end of input met on the old ones.
+// character held back, end of input or failure met on the old ones.
 void console_use(std::FILE* input, std::FILE* output);
+
+// A failing stream never stops the routines that read and write; the console
+// stops instead. A read error counts as the end of input. After a write error
+// nothing more is written and nothing more is read: every read meets the end
+// of input, so the dialogue runs out at once. The failure is kept for
+// console_finish to report.
+
+// Flushes the output. Returns EXIT_SUCCESS when every byte was written and no
+// read failed; otherwise writes one line naming the first failure on standard
+// error and returns EXIT_FAILURE.
+int console_finish();
 
 // Writes text as it stands.
 void write_text(const char* text);
