@@ -99,9 +99,8 @@ std::int32_t list_row_sets(std::int32_t n, std::int32_t t, RowSets& bounds) {
 // For each order of the top columns and each row set, tabulates the product
 // of the t top elements with the sign of everything but the lower
 // arrangement. Returns the number of orders, t!.
-std::int32_t tabulate_top_factors(const Elements& elements, std::int32_t t,
-                                  const RowSets& bounds, std::int32_t sets,
-                                  TopFactors& top) {
+std::int32_t tabulate_top_factors(const Elements& elements, std::int32_t t, const RowSets& bounds,
+                                  std::int32_t sets, TopFactors& top) {
   // The orders of the top columns, by plain changes: order j has parity j mod 2.
   const std::int32_t orders = static_cast<std::int32_t>(factorial(t));
   std::int32_t columns[PERM_SLOTS];
@@ -219,8 +218,8 @@ inline void add_products(const PairTable& head, const PairTable& tail, const Row
 // returns their signed sum over the first `live` lanes.
 VECTOR_CLONES std::uint32_t add_batch(std::int32_t n, std::int32_t t, const Elements& elements,
                                       const Arrangements& lower, const RowSets& bounds,
-                                      std::int32_t sets, const TopFactors& top,
-                                      std::int32_t orders, std::int32_t live) {
+                                      std::int32_t sets, const TopFactors& top, std::int32_t orders,
+                                      std::int32_t live) {
   RowFactors factors;
   gather_row_factors(n, t, elements, lower, factors);
   PairTable head;
@@ -243,8 +242,8 @@ VECTOR_CLONES std::uint32_t add_batch(std::int32_t n, std::int32_t t, const Elem
 // Runs through every arrangement of the lower columns, a batch of LANES at
 // a time, and returns the signed sum of all n! products.
 std::uint32_t add_arrangements(std::int32_t n, std::int32_t t, const Elements& elements,
-                               const RowSets& bounds, std::int32_t sets,
-                               const TopFactors& top, std::int32_t orders) {
+                               const RowSets& bounds, std::int32_t sets, const TopFactors& top,
+                               std::int32_t orders) {
   // Plain changes over the lower columns t+1..n, from the identity.
   LevelArray counter;
   LevelArray direction;

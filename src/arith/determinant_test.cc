@@ -60,14 +60,12 @@ struct Agreement {
 };
 
 const Agreement AGREEMENTS[] = {
-    {2, Kind::RANDOM},      {3, Kind::RANDOM},     {4, Kind::RANDOM},
-    {5, Kind::RANDOM},      {6, Kind::RANDOM},     {7, Kind::RANDOM},
-    {8, Kind::RANDOM},      {9, Kind::RANDOM},     {10, Kind::RANDOM},
-    {3, Kind::SMALL},       {4, Kind::SMALL},      {7, Kind::SMALL},
-    {10, Kind::SMALL},      {2, Kind::ZERO_ROW},   {5, Kind::ZERO_ROW},
-    {9, Kind::ZERO_ROW},    {2, Kind::EQUAL_ROWS}, {6, Kind::EQUAL_ROWS},
-    {10, Kind::EQUAL_ROWS}, {11, Kind::RANDOM},    {11, Kind::EQUAL_ROWS},
-    {12, Kind::RANDOM},
+    {2, Kind::RANDOM},      {3, Kind::RANDOM},     {4, Kind::RANDOM},      {5, Kind::RANDOM},
+    {6, Kind::RANDOM},      {7, Kind::RANDOM},     {8, Kind::RANDOM},      {9, Kind::RANDOM},
+    {10, Kind::RANDOM},     {3, Kind::SMALL},      {4, Kind::SMALL},       {7, Kind::SMALL},
+    {10, Kind::SMALL},      {2, Kind::ZERO_ROW},   {5, Kind::ZERO_ROW},    {9, Kind::ZERO_ROW},
+    {2, Kind::EQUAL_ROWS},  {6, Kind::EQUAL_ROWS}, {10, Kind::EQUAL_ROWS}, {11, Kind::RANDOM},
+    {11, Kind::EQUAL_ROWS}, {12, Kind::RANDOM},
 };
 
 // Fills a square matrix of the given order and kind.
@@ -87,8 +85,8 @@ void fill_kind(MatrixBuffer& matrix, std::int32_t order, Kind kind, std::mt19937
 TEST(Determinant, AgreesWithTheDirectForm) {
   std::mt19937 random(3);
   for (const Agreement& a : AGREEMENTS) {
-    SCOPED_TRACE(testing::Message() << "order " << a.order << ", kind "
-                                    << static_cast<int>(a.kind));
+    SCOPED_TRACE(testing::Message()
+                 << "order " << a.order << ", kind " << static_cast<int>(a.kind));
     MatrixBuffer matrix;
     fill_kind(matrix, a.order, a.kind, random);
     EXPECT_EQ(determinant(matrix), determinant_direct(matrix));

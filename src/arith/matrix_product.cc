@@ -33,8 +33,8 @@ std::int32_t multiply_matrices(const MatrixBuffer& left, const MatrixBuffer& rig
         for (std::int32_t k = 1; k <= left_columns; ++k) {
           const std::int32_t left_element = left[(i - 1) * left_columns + k];
           const std::int32_t right_element = right[(k - 1) * right_columns + j];
-          sum += static_cast<std::uint32_t>(left_element) *
-                 static_cast<std::uint32_t>(right_element);
+          sum +=
+              static_cast<std::uint32_t>(left_element) * static_cast<std::uint32_t>(right_element);
         }
         product[cell++] = to_int32(sum);
       }

@@ -63,8 +63,7 @@ void run_pass(std::int32_t order, MatrixBuffer& first, MatrixBuffer& second,
   write_formatted("Determinant value of product matrix = %d\n", product_value);
 
   write_line("\nProduct of determinant values of first two matrices:");
-  write_formatted("%d x %d = %d\n", first_value, second_value,
-                  wrap_mul(first_value, second_value));
+  write_formatted("%d x %d = %d\n", first_value, second_value, wrap_mul(first_value, second_value));
   write_line("\n");
 }
 

@@ -23,8 +23,8 @@ struct Extreme {
 // 10^1000000 is a multiple of 2^32, so a million nines is -1 modulo 2^32.
 const Extreme EXTREMES[] = {
     {"a million leading zeros in a size", std::string(MILLION, '0') + FULL_PASS, FULL_PASS},
-    {"a million leading zeros in an element",
-     "2x2\n" + std::string(MILLION, '0') + PASS_NUMBERS, FULL_PASS},
+    {"a million leading zeros in an element", "2x2\n" + std::string(MILLION, '0') + PASS_NUMBERS,
+     FULL_PASS},
     {"a million nines in a size, -1 modulo 2^32",
      std::string(MILLION, '9') + "x" + std::string(MILLION, '9') + "\n0x0\n", "-1x-1\n0x0\n"},
     {"a million nines in an element",

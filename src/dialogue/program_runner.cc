@@ -35,8 +35,8 @@ ProgramRun run_program(const std::string& input) {
 ProgramRun run_command(const std::string& command_line, const std::string& input) {
   // One scratch name per test, so that tests run side by side do not collide.
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string scratch = testing::TempDir() + "detcheck_" + test->test_suite_name() + "_" +
-                              test->name();
+  const std::string scratch =
+      testing::TempDir() + "detcheck_" + test->test_suite_name() + "_" + test->name();
   {
     std::ofstream file(scratch + ".in", std::ios::binary);
     file << input;

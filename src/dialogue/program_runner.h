@@ -5,10 +5,10 @@
 #include <string>
 
 struct ProgramRun {
-  int status;           // the exit status (128 + N after signal N), or -1 if the
-                        // program did not end by itself in time
-  std::string output;   // standard output
-  std::string errors;   // standard error
+  int status;          // the exit status (128 + N after signal N), or -1 if the
+                       // program did not end by itself in time
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 // Runs the program with the given bytes on standard input.

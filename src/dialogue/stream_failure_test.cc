@@ -39,8 +39,7 @@ const FailingStream FAILING_STREAMS[] = {
     {"endless input, output to a full device", "yes 2x2 | detcheck > /dev/full",
      cannot_write(ENOSPC), nullptr},
     {"endless input, reader gone, SIGPIPE ignored",
-     "yes 2x2 | (trap '' PIPE; detcheck) | head -c 1000 > /dev/null", cannot_write(EPIPE),
-     nullptr},
+     "yes 2x2 | (trap '' PIPE; detcheck) | head -c 1000 > /dev/null", cannot_write(EPIPE), nullptr},
 };
 
 TEST(StreamFailure, IsReportedWithStatusOne) {

@@ -28,8 +28,8 @@ std::FILE* input_stream = stdin;
 std::FILE* output_stream = stdout;
 int lookahead = NOTHING_HELD;
 Failure first_failure = Failure::NONE;
-int failure_errno = 0;        // the system's error number at the first failure
-bool output_failed = false;   // once set, nothing more is written or read
+int failure_errno = 0;       // the system's error number at the first failure
+bool output_failed = false;  // once set, nothing more is written or read
 
 // Records a failure; only the first is reported, as it is the one that matters.
 void note_failure(Failure what) {
@@ -93,7 +93,7 @@ int console_finish() {
   flush_output();
   if (first_failure == Failure::NONE) return EXIT_SUCCESS;
   const char* what = first_failure == Failure::READ ? "cannot read standard input"
-                                              : "cannot write standard output";
+                                                    : "cannot write standard output";
   std::fprintf(stderr, "%s: %s: %s\n", PROGRAM_NAME, what, std::strerror(failure_errno));
   return EXIT_FAILURE;
 }

@@ -39,7 +39,7 @@ const IntCase INT_CASES[] = {
     {"", false, UNTOUCHED, END_OF_INPUT},
     {"  \n", false, UNTOUCHED, END_OF_INPUT},
     // bytes that are neither white space nor digits stop the read
-    {std::string("\0" "5", 2), false, UNTOUCHED, 0},
+    {std::string(1, '\0') + "5", false, UNTOUCHED, 0},
     {"\xff", false, UNTOUCHED, 0xff},
 };
 
@@ -56,7 +56,7 @@ TEST(ReadInt, StoresWhatTheInputHolds) {
 
 TEST(ReadInt, ReadsNulBytesAsCharacters) {
   // A NUL in the input must not end it: the read stops on it like on any letter.
-  CapturedConsole console(std::string("\0" "5", 2));
+  CapturedConsole console(std::string(1, '\0') + "5");
   std::int32_t target = UNTOUCHED;
   EXPECT_FALSE(read_int(target));
   EXPECT_EQ(take_char(), 0);

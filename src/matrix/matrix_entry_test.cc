@@ -26,15 +26,20 @@ struct Case {
 
 const Case CASES[] = {
     // one position is both the first and the last number
-    {101, "5\n", "Prepare to enter 1 numbers in row 1\nfirst number\nlast number\n",
-     {5, END_MARK}, END_OF_INPUT},
+    {101,
+     "5\n",
+     "Prepare to enter 1 numbers in row 1\nfirst number\nlast number\n",
+     {5, END_MARK},
+     END_OF_INPUT},
     // two positions: never "next number"
     {202, "1 2\n3,4\n", TWO_BY_TWO_PROMPTS, {1, 2, 3, 4, END_MARK}, END_OF_INPUT},
-    {303, "1 2 3\n4 5 6\n7 8 9\nrest",
+    {303,
+     "1 2 3\n4 5 6\n7 8 9\nrest",
      "Prepare to enter 3 numbers in row 1\nfirst number\nnext number\nlast number\n"
      "Prepare to enter 3 numbers in row 2\nfirst number\nnext number\nlast number\n"
      "Prepare to enter 3 numbers in row 3\nfirst number\nnext number\nlast number\n",
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, END_MARK}, 'r'},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, END_MARK},
+     'r'},
     // a failed read uses up the stopping character and repeats the last number
     {202, "a\n6\nb\nc\n", TWO_BY_TWO_PROMPTS, {0, 6, 6, 6, END_MARK}, '\n'},
     // at the end of input every read fails at once; the cells are still written
