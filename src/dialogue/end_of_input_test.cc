@@ -7,7 +7,6 @@
 
 namespace {
 
-const std::string PROMPT = "input size of (square) matrix nxn or 0x0 to terminate ";
 const std::string FINAL_SIZE = "0x0";
 
 // Recorded sessions that end with 0x0, cut at every byte offset.

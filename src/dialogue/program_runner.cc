@@ -53,8 +53,9 @@ ProgramRun run_command(const std::string& command_line, const std::string& input
                               ".status'; }\n" + command_line + "\n";
   std::system(command.c_str());
   ProgramRun run;
-  const std::string status = file_text(scratch + ".status");
-  run.status = status.empty() || std::atoi(status.c_str()) == 124 ? -1 : std::atoi(status.c_str());
+  const std::string status_text = file_text(scratch + ".status");
+  const int status = status_text.empty() ? -1 : std::atoi(status_text.c_str());
+  run.status = status == 124 ? -1 : status;
   run.output = file_text(scratch + ".out");
   run.errors = file_text(scratch + ".err");
   return run;

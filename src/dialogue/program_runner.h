@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The question that starts every pass, exactly as the program writes it.
+inline const std::string PROMPT = "input size of (square) matrix nxn or 0x0 to terminate ";
+
 struct ProgramRun {
   int status;          // the exit status (128 + N after signal N), or -1 if the
                        // program did not end by itself in time

@@ -9,9 +9,6 @@
 
 namespace {
 
-const std::string PROMPT = "input size of (square) matrix nxn or 0x0 to terminate ";
-const std::string FULL_PASS = "2x2\n1 2\n3 4\n5 6\n7 8\n0x0\n";
-
 struct FailingStream {
   const char* what;
   const char* command_line;  // detcheck runs the program, on "$INPUT" if named
@@ -45,7 +42,7 @@ const FailingStream FAILING_STREAMS[] = {
 TEST(StreamFailure, IsReportedWithStatusOne) {
   for (const FailingStream& f : FAILING_STREAMS) {
     SCOPED_TRACE(f.what);
-    const ProgramRun run = run_command(f.command_line, FULL_PASS);
+    const ProgramRun run = run_command(f.command_line, session_input("full_pass"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, f.message);
     if (f.output != nullptr) {

@@ -10,9 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "dialogue/program_runner.h"
+
 namespace {
 
-const std::string PROMPT = "input size of (square) matrix nxn or 0x0 to terminate ";
 // Ctrl-D at the start of a line: the terminal's end of input.
 const std::string CTRL_D = "\x04";
 // How long the program may take to show what it is expected to show.
