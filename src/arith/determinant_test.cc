@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "arith/determinant_direct.h"
 #include "arith/matrix_product.h"
@@ -82,16 +84,69 @@ void fill_kind(MatrixBuffer& matrix, std::int32_t order, Kind kind, std::mt19937
   }
 }
 
+// The matrices of AGREEMENTS, each with its determinant in the direct form,
+// worked out once for all the tests that use them.
+struct AgreementCase {
+  std::string label;
+  MatrixBuffer matrix;
+  std::int32_t direct;
+};
+
+const std::vector<AgreementCase>& agreement_cases() {
+  static const std::vector<AgreementCase> cases = [] {
+    std::vector<AgreementCase> made(std::size(AGREEMENTS));
+    std::mt19937 random(3);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const Agreement& a = AGREEMENTS[i];
+      made[i].label =
+          "order " + std::to_string(a.order) + ", kind " + std::to_string(static_cast<int>(a.kind));
+      fill_kind(made[i].matrix, a.order, a.kind, random);
+      made[i].direct = determinant_direct(made[i].matrix);
+    }
+    return made;
+  }();
+  return cases;
+}
+
 TEST(Determinant, AgreesWithTheDirectForm) {
-  std::mt19937 random(3);
-  for (const Agreement& a : AGREEMENTS) {
-    SCOPED_TRACE(testing::Message()
-                 << "order " << a.order << ", kind " << static_cast<int>(a.kind));
-    MatrixBuffer matrix;
-    fill_kind(matrix, a.order, a.kind, random);
-    EXPECT_EQ(determinant(matrix), determinant_direct(matrix));
+  for (const AgreementCase& a : agreement_cases()) {
+    SCOPED_TRACE(a.label);
+    EXPECT_EQ(determinant(a.matrix), a.direct);
   }
 }
+
+}  // namespace
+
+// Names a variant in test output.
+void PrintTo(Variant variant, std::ostream* out) {
+  const char* const NAMES[] = {"PLAIN", "AVX2", "AVX512"};
+  *out << NAMES[static_cast<int>(variant)];
+}
+
+namespace {
+
+// The program runs only the widest variant this processor has, so each one
+// is called here on its own.
+class DeterminantVariant : public testing::TestWithParam<Variant> {};
+
+TEST_P(DeterminantVariant, AgreesWithTheDirectForm) {
+  if (!variant_runs_here(GetParam())) {
+    GTEST_SKIP() << "not built, or this processor lacks its instructions";
+  }
+  for (const AgreementCase& a : agreement_cases()) {
+    SCOPED_TRACE(a.label);
+    EXPECT_EQ(determinant_by(a.matrix, GetParam()), a.direct);
+  }
+}
+
+std::string variant_name(const testing::TestParamInfo<Variant>& variant) {
+  const char* const NAMES[] = {"plain", "avx2", "avx512"};
+  return NAMES[static_cast<int>(variant.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, DeterminantVariant,
+                         testing::Values(Variant::PLAIN, Variant::AVX2, Variant::AVX512),
+                         variant_name);
 
 TEST(Determinant, LeavesTheBufferAsItWas) {
   MatrixBuffer matrix;

@@ -1,0 +1,17 @@
+// The determinant's hot loop for AVX2; this file is compiled with -mavx2.
+#include "arith/product_sum_kernel.h"
+
+namespace {
+
+// One 256-bit register of lanes; 12 accumulators, the lanes, a broadcast
+// factor and a product fill 15 of the 16 vector registers. 8 or 10
+// accumulators are slower. (Vectors of 16 lanes, two registers each, make
+// g++ keep the accumulators in memory.)
+using Lanes8 = std::uint32_t __attribute__((vector_size(32)));
+constexpr std::size_t AVX2_GROUP = 12;
+
+}  // namespace
+
+std::uint32_t sum_products_avx2(std::int32_t n, const Elements& elements) {
+  return sum_all_products<Lanes8, AVX2_GROUP>(n, elements);
+}

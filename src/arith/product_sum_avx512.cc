@@ -1,0 +1,16 @@
+// The determinant's hot loop for AVX-512; this file is compiled with -mavx512f.
+#include "arith/product_sum_kernel.h"
+
+namespace {
+
+// One 512-bit register of lanes; 24 accumulators, the lanes and a product
+// fit in the 32 vector registers, and the top factor is broadcast from
+// memory by the multiplication itself. 20 or 30 accumulators are slower.
+using Lanes16 = std::uint32_t __attribute__((vector_size(64)));
+constexpr std::size_t AVX512_GROUP = 24;
+
+}  // namespace
+
+std::uint32_t sum_products_avx512(std::int32_t n, const Elements& elements) {
+  return sum_all_products<Lanes16, AVX512_GROUP>(n, elements);
+}

@@ -1,0 +1,303 @@
+// The determinant's hot loop, written once over the type that holds its lanes.
+//
+// Only the product_sum_*.cc files include this, each compiled for its own
+// instruction set. Everything here has internal linkage, so that the linker
+// never takes a copy built for one instruction set in place of another.
+//
+// Every product is formed and added, n! of them for every call; what makes
+// it fast is sharing the work around each product, not skipping any.
+//
+// A permutation takes one column from each row. Split the columns into the
+// top columns 1..t (t = TOP_COLUMNS) and the lower columns t+1..n. Every
+// permutation is then, in one way only:
+//   - an arrangement of the lower columns, in plain-changes order;
+//   - a row set: the t rows p1 < ... < pt that the top columns take;
+//   - a top order: the order of the top columns over those rows.
+// The lower columns fill the other rows in their arrangement's order, so
+// they form t + 1 runs: the rows above p1, between p1 and p2, ..., below pt;
+// in run s, row i takes the arrangement's column at position i - s. The
+// product is
+//   (product of the runs) x (signed product of the top elements),
+// where the first factor depends on the arrangement and the row set, and the
+// second, the top factor, only on the matrix, the row set and the top order,
+// so it is tabulated once a call. For n = 12 and t = 5 that is 7! = 5040
+// arrangements, 792 row sets and 120 top orders. The runs of one arrangement
+// are multiplied out for all the row sets at once, sharing the runs that
+// row sets have in common. Then each product is formed by a multiplication
+// of its own, runs x top factor, and added in; the arrangements go side by
+// side, one to each lane of a vector.
+#ifndef DETCHECK_ARITH_PRODUCT_SUM_KERNEL_H
+#define DETCHECK_ARITH_PRODUCT_SUM_KERNEL_H
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "arith/plain_changes.h"
+#include "arith/product_sum.h"
+
+namespace {
+
+constexpr std::int32_t factorial(std::int32_t k) {
+  std::int32_t product = 1;
+  for (std::int32_t f = 2; f <= k; ++f) product *= f;
+  return product;
+}
+
+constexpr std::int32_t binomial(std::int32_t n, std::int32_t k) {
+  std::int32_t result = 1;
+  for (std::int32_t i = 1; i <= k; ++i) result = result * (n - k + i) / i;
+  return result;
+}
+
+// Runs of lower rows around the top rows.
+constexpr std::int32_t RUNS = TOP_COLUMNS + 1;
+// Row sets of the largest order, and orders of the top columns.
+constexpr std::int32_t MAX_ROW_SETS = binomial(MAX_ORDER, TOP_COLUMNS);
+constexpr std::int32_t TOP_ORDERS = factorial(TOP_COLUMNS);
+
+// Nodes of the row-set tree (below) for order n.
+constexpr std::int32_t tree_nodes(std::int32_t n) {
+  std::int32_t nodes = 1;
+  for (std::int32_t k = 1; k <= TOP_COLUMNS; ++k) nodes += binomial(n - TOP_COLUMNS + k, k);
+  return nodes;
+}
+constexpr std::int32_t MAX_NODES = tree_nodes(MAX_ORDER);
+
+// The row sets as a tree. Node 0 is the root; level k, from 1 to
+// TOP_COLUMNS, holds every p1 < ... < pk that can still be completed to a
+// row set, in lexicographic order, each under its p1 < ... < pk-1. The last
+// level, the leaves, holds the row sets. Each level comes after the one
+// above it, so one pass in node order meets every parent before its
+// children. For node v:
+//   tree[PARENT][v]: its parent;
+//   tree[LEVEL][v]: its level k;
+//   tree[ROW][v]: its last top row pk;
+//   tree[RUN][v]: where in the run tables (see tabulate_runs) the run
+//     between pk-1 and pk is, with p0 = 0;
+//   tree[INVERSIONS][v]: (p1 - 1) + ... + (pk - k), the lower rows above
+//     each of its top rows.
+enum TreeField { PARENT, LEVEL, ROW, RUN, INVERSIONS, TREE_FIELDS };
+using RowSetTree = std::int32_t[TREE_FIELDS][MAX_NODES];
+
+// Builds the row-set tree for order n; returns the number of nodes.
+std::int32_t build_row_set_tree(std::int32_t n, RowSetTree& tree) {
+  for (std::int32_t field = 0; field < TREE_FIELDS; ++field) tree[field][0] = 0;
+  std::int32_t nodes = 1;
+  std::int32_t level_start = 0;  // the nodes of the level above
+  for (std::int32_t k = 1; k <= TOP_COLUMNS; ++k) {
+    const std::int32_t level_end = nodes;
+    for (std::int32_t parent = level_start; parent < level_end; ++parent) {
+      const std::int32_t above = tree[ROW][parent];
+      for (std::int32_t row = above + 1; row <= n - TOP_COLUMNS + k; ++row) {
+        tree[PARENT][nodes] = parent;
+        tree[LEVEL][nodes] = k;
+        tree[ROW][nodes] = row;
+        tree[RUN][nodes] = ((k - 1) * ROW_BOUNDS + above) * ROW_BOUNDS + row;
+        tree[INVERSIONS][nodes] = tree[INVERSIONS][parent] + row - k;
+        ++nodes;
+      }
+    }
+    level_start = level_end;
+  }
+  return nodes;
+}
+
+// top[c][j]: the top factor of row set c (the c-th leaf) and top order j.
+using TopFactors = std::uint32_t[MAX_ROW_SETS][TOP_ORDERS];
+
+// Tabulates every top factor: the product of the elements at the top rows
+// p1..pt and the top columns in order j, signed by the parity of all of the
+// permutation but its lower arrangement. The tree shares the products of
+// p1..pk between row sets.
+void tabulate_top_factors(const Elements& elements, const RowSetTree& tree, std::int32_t nodes,
+                          std::int32_t sets, TopFactors& top) {
+  // The top orders by plain changes, so that order j has the parity of j.
+  std::int32_t columns[PERM_SLOTS];
+  for (std::int32_t k = 0; k < PERM_SLOTS; ++k) columns[k] = k;
+  LevelArray counter;
+  LevelArray direction;
+  start_plain_changes(counter, direction);
+  std::uint32_t partial[MAX_NODES];
+  partial[0] = 1;
+  const std::int32_t first_leaf = nodes - sets;
+  for (std::int32_t j = 0; j < TOP_ORDERS; ++j) {
+    if (j > 0) apply_next_swap(counter, direction, TOP_COLUMNS, columns);
+    for (std::int32_t v = 1; v < nodes; ++v) {
+      partial[v] = partial[tree[PARENT][v]] * elements[tree[ROW][v]][columns[tree[LEVEL][v]]];
+    }
+    // Every top column is smaller than every lower one, so each lower
+    // column placed above a top row is one more inversion.
+    for (std::int32_t c = 0; c < sets; ++c) {
+      const std::int32_t v = first_leaf + c;
+      top[c][j] = (tree[INVERSIONS][v] + j) % 2 != 0 ? 0u - partial[v] : partial[v];
+    }
+  }
+}
+
+// A batch handles one lower arrangement in each lane of V, which is either
+// std::uint32_t (one lane) or a vector of them.
+template <typename V>
+constexpr std::int32_t LANES = static_cast<std::int32_t>(sizeof(V) / sizeof(std::uint32_t));
+
+// Lane by lane, the lower column at each position of the arrangement.
+template <typename V>
+using Arrangements = std::int32_t[PERM_SLOTS][LANES<V>];
+
+// factors[s][i]: the element that row i takes when s top rows stand above
+// it, that is, row i and the arrangement's column at position i - s.
+template <typename V>
+using RowFactors = V[RUNS][ROW_BOUNDS];
+
+// runs[s][a][b]: the product of run s when it lies between top rows a and b,
+// that is, of rows a + 1 to b - 1.
+template <typename V>
+using RunTables = V[RUNS][ROW_BOUNDS][ROW_BOUNDS];
+
+// Gathers the row factors of every lane's arrangement.
+template <typename V>
+void gather_row_factors(std::int32_t n, const Elements& elements, const Arrangements<V>& lower,
+                        RowFactors<V>& factors) {
+  const std::int32_t m = n - TOP_COLUMNS;
+  for (std::int32_t s = 0; s < RUNS; ++s) {
+    for (std::int32_t i = s + 1; i <= s + m; ++i) {
+      std::uint32_t lanes[LANES<V>];
+      for (std::int32_t lane = 0; lane < LANES<V>; ++lane) {
+        lanes[lane] = elements[i][lower[i - s][lane]];
+      }
+      std::memcpy(&factors[s][i], lanes, sizeof(V));
+    }
+  }
+}
+
+// Tabulates the product of each run for every pair of top rows around it.
+// Run s lies below top row a = ps (p0 = 0), and above b = ps+1 (pt+1 = n + 1).
+template <typename V>
+void tabulate_runs(std::int32_t n, const RowFactors<V>& factors, RunTables<V>& runs) {
+  const std::int32_t m = n - TOP_COLUMNS;
+  const V one = V{} + 1u;
+  for (std::int32_t s = 0; s < RUNS; ++s) {
+    const std::int32_t last_a = s == 0 ? 0 : s + m;
+    for (std::int32_t a = s; a <= last_a; ++a) {
+      runs[s][a][a + 1] = one;
+      for (std::int32_t b = a + 2; b <= s + m + 1; ++b) {
+        runs[s][a][b] = runs[s][a][b - 1] * factors[s][b - 1];
+      }
+    }
+  }
+  // The run below the last top row goes with the run above it, so that the
+  // runs of a row set take one multiplication fewer.
+  const std::int32_t t = TOP_COLUMNS;
+  for (std::int32_t a = t - 1; a <= t - 1 + m; ++a) {
+    for (std::int32_t b = a + 1; b <= n; ++b) runs[t - 1][a][b] *= runs[t][b][n + 1];
+  }
+}
+
+// Multiplies out the runs of every node of the tree: the runs above its
+// last top row. At a leaf, with the run below folded in, that is all the
+// runs of its row set.
+template <typename V>
+void multiply_runs(const RunTables<V>& runs, const RowSetTree& tree, std::int32_t nodes,
+                   V (&upper)[MAX_NODES]) {
+  const V* run = &runs[0][0][0];
+  upper[0] = V{} + 1u;
+  for (std::int32_t v = 1; v < nodes; ++v) upper[v] = upper[tree[PARENT][v]] * run[tree[RUN][v]];
+}
+
+// Adds rest x factors[j] into acc[j] for every j in J. Written as a fold
+// rather than a loop, so that no compiler turns it into a loop over j
+// inside a loop over the row sets, with the accumulators in memory.
+template <typename V, std::size_t... J>
+void multiply_add(V (&acc)[sizeof...(J)], const V& rest, const std::uint32_t* factors,
+                  std::index_sequence<J...>) {
+  ((acc[J] += rest * factors[J]), ...);
+}
+
+// Forms every product (runs of a row set) x (top factor) and sets `sums` to
+// their sum in each lane. GROUP top orders are taken at a time, each with an
+// accumulator of its own that stays in a register. One accumulator for all
+// of them would let the compiler turn runs * f0 + runs * f1 + ... into
+// runs * (f0 + f1 + ...), which no longer forms each product.
+template <typename V, std::size_t GROUP>
+void add_products(const V* rests, std::int32_t sets, const TopFactors& top, V& sums) {
+  static_assert(TOP_ORDERS % GROUP == 0, "the groups must cover the top orders");
+  sums = V{};
+  for (std::size_t first = 0; first < TOP_ORDERS; first += GROUP) {
+    V acc[GROUP] = {};
+    for (std::int32_t c = 0; c < sets; ++c) {
+      multiply_add(acc, rests[c], &top[c][first], std::make_index_sequence<GROUP>());
+    }
+    for (const V& a : acc) sums += a;
+  }
+}
+
+// Forms and adds every product of one batch of arrangements, the first of
+// them arrangement number `first`, and returns their signed sum over the
+// first `live` lanes.
+template <typename V, std::size_t GROUP>
+std::uint32_t add_batch(std::int32_t n, const Elements& elements, const Arrangements<V>& lower,
+                        const RowSetTree& tree, std::int32_t nodes, std::int32_t sets,
+                        const TopFactors& top, std::uint32_t first, std::int32_t live) {
+  RowFactors<V> factors;
+  gather_row_factors<V>(n, elements, lower, factors);
+  RunTables<V> runs;
+  tabulate_runs<V>(n, factors, runs);
+  V upper[MAX_NODES];
+  multiply_runs<V>(runs, tree, nodes, upper);
+  V sums;
+  add_products<V, GROUP>(&upper[nodes - sets], sets, top, sums);
+
+  // Plain changes alternate the parity: arrangement a has the parity of a.
+  std::uint32_t lanes[LANES<V>];
+  std::memcpy(lanes, &sums, sizeof(V));
+  std::uint32_t total = 0;
+  for (std::int32_t lane = 0; lane < live; ++lane) {
+    total = (first + static_cast<std::uint32_t>(lane)) % 2 == 0 ? total + lanes[lane]
+                                                                : total - lanes[lane];
+  }
+  return total;
+}
+
+// Runs through every arrangement of the lower columns, LANES<V> at a time,
+// and returns the signed sum of all n! products.
+template <typename V, std::size_t GROUP>
+std::uint32_t sum_all_products(std::int32_t n, const Elements& elements) {
+  RowSetTree tree;
+  const std::int32_t nodes = build_row_set_tree(n, tree);
+  const std::int32_t sets = binomial(n, TOP_COLUMNS);
+  TopFactors top;
+  tabulate_top_factors(elements, tree, nodes, sets, top);
+
+  // Plain changes over the lower columns, from the identity.
+  const std::int32_t m = n - TOP_COLUMNS;
+  LevelArray counter;
+  LevelArray direction;
+  start_plain_changes(counter, direction);
+  std::int32_t columns[PERM_SLOTS];
+  for (std::int32_t q = 0; q < PERM_SLOTS; ++q) columns[q] = TOP_COLUMNS + q;
+
+  // Lanes past the last arrangement keep a real column, so that what they
+  // compute (and the sum leaves out) is read from the matrix.
+  Arrangements<V> lower;
+  for (std::int32_t q = 0; q < PERM_SLOTS; ++q) {
+    for (std::int32_t lane = 0; lane < LANES<V>; ++lane) lower[q][lane] = TOP_COLUMNS + 1;
+  }
+  std::uint32_t sum = 0;
+  std::uint32_t arrangement = 0;
+  const std::uint32_t arrangements = static_cast<std::uint32_t>(factorial(m));
+  while (arrangement < arrangements) {
+    const std::uint32_t first = arrangement;
+    std::int32_t live = 0;
+    for (; live < LANES<V> && arrangement < arrangements; ++live, ++arrangement) {
+      // The first arrangement is the identity itself.
+      if (arrangement > 0) apply_next_swap(counter, direction, m, columns);
+      for (std::int32_t q = 1; q <= m; ++q) lower[q][live] = columns[q];
+    }
+    sum += add_batch<V, GROUP>(n, elements, lower, tree, nodes, sets, top, first, live);
+  }
+  return sum;
+}
+
+}  // namespace
+
+#endif  // DETCHECK_ARITH_PRODUCT_SUM_KERNEL_H

@@ -1,0 +1,22 @@
+// The determinant's hot loop for any processor, with no instruction beyond
+// the processor's baseline.
+#include "arith/product_sum_kernel.h"
+
+namespace {
+
+#if defined(__GNUC__)
+// GCC and Clang build a vector of four lanes from whatever the baseline
+// has: SSE2 on x86-64, NEON on AArch64, or plain registers.
+using PlainLanes = std::uint32_t __attribute__((vector_size(16)));
+#else
+using PlainLanes = std::uint32_t;
+#endif
+// Eight accumulators, the lanes and a factor fit in the 16 registers of
+// x86-64, general or SSE2.
+constexpr std::size_t PLAIN_GROUP = 8;
+
+}  // namespace
+
+std::uint32_t sum_products_plain(std::int32_t n, const Elements& elements) {
+  return sum_all_products<PlainLanes, PLAIN_GROUP>(n, elements);
+}

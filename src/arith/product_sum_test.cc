@@ -1,0 +1,50 @@
+// Tests of the hot loop itself: it forms each of the n! products on its own.
+#include <gtest/gtest.h>
+
+#include "arith/determinant_direct.h"
+#include "arith/product_sum_kernel.h"
+#include "arith/wrap.h"
+#include "matrix/test_matrices.h"
+
+namespace {
+
+// The multiplications by a top factor, each of which forms one product.
+std::uint64_t products_formed = 0;
+
+// One lane that counts those multiplications; otherwise a std::uint32_t.
+struct CountingLane {
+  std::uint32_t value;
+};
+
+CountingLane operator+(CountingLane a, std::uint32_t b) { return {a.value + b}; }
+CountingLane operator*(CountingLane a, CountingLane b) { return {a.value * b.value}; }
+CountingLane& operator+=(CountingLane& a, CountingLane b) { return a = {a.value + b.value}; }
+CountingLane& operator*=(CountingLane& a, CountingLane b) { return a = {a.value * b.value}; }
+CountingLane operator*(CountingLane runs, std::uint32_t top_factor) {
+  ++products_formed;
+  return {runs.value * top_factor};
+}
+
+// Sharing work between products must not mean forming fewer of them: a
+// shortcut such as summing the top factors of a row set before multiplying
+// would still give the right determinant, and this count would catch it.
+TEST(ProductSum, FormsEveryProductWithAMultiplicationOfItsOwn) {
+  std::mt19937 random(8);
+  for (std::int32_t n = TOP_COLUMNS; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    MatrixBuffer matrix;
+    fill_random(matrix, n, random);
+    Elements elements;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      for (std::int32_t j = 1; j <= n; ++j) {
+        elements[i][j] = static_cast<std::uint32_t>(matrix[(i - 1) * n + j]);
+      }
+    }
+    products_formed = 0;
+    const std::uint32_t sum = sum_all_products<CountingLane, 8>(n, elements);
+    EXPECT_EQ(products_formed, static_cast<std::uint64_t>(factorial(n)));
+    EXPECT_EQ(to_int32(sum), determinant_direct(matrix));
+  }
+}
+
+}  // namespace
