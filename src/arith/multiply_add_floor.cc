@@ -1,0 +1,28 @@
+// The floor for the plain variant, and the choice among the variants.
+#include "arith/multiply_add_floor.h"
+
+#include "arith/multiply_add_floor_kernel.h"
+
+std::uint32_t multiply_add_floor_plain(std::uint32_t products, std::uint32_t seed) {
+  // Four lanes of the baseline's vectors, as the plain hot loop has them
+  // (this file needs GCC or Clang for its asm); with 6 accumulators the loop
+  // is as fast as with 8 or 12.
+  using PlainLanes = std::uint32_t __attribute__((vector_size(16)));
+  constexpr std::int32_t PLAIN_ACCUMULATORS = 6;
+  return multiply_add<PlainLanes, PLAIN_ACCUMULATORS>(products, seed);
+}
+
+std::uint32_t multiply_add_floor(Variant variant, std::uint32_t products, std::uint32_t seed) {
+  switch (variant) {
+#if defined(DETCHECK_HAVE_AVX2)
+    case Variant::AVX2:
+      return multiply_add_floor_avx2(products, seed);
+#endif
+#if defined(DETCHECK_HAVE_AVX512)
+    case Variant::AVX512:
+      return multiply_add_floor_avx512(products, seed);
+#endif
+    default:
+      return multiply_add_floor_plain(products, seed);
+  }
+}

@@ -1,0 +1,20 @@
+// The least time the determinant's products can take: multiply-adds alone.
+#ifndef DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_H
+#define DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_H
+
+#include <cstdint>
+
+#include "arith/determinant.h"
+
+// Makes `products` 32-bit multiplications, each added into an accumulator,
+// with the instructions of `variant` and every operand in a register, and
+// returns the sum of the accumulators. Nothing else is done: no loads, no
+// table, no permutation. `variant` must run here.
+std::uint32_t multiply_add_floor(Variant variant, std::uint32_t products, std::uint32_t seed);
+
+// The same for each variant; built, like the hot loop, a file each.
+std::uint32_t multiply_add_floor_plain(std::uint32_t products, std::uint32_t seed);
+std::uint32_t multiply_add_floor_avx2(std::uint32_t products, std::uint32_t seed);
+std::uint32_t multiply_add_floor_avx512(std::uint32_t products, std::uint32_t seed);
+
+#endif  // DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_H

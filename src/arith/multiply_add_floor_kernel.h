@@ -1,0 +1,48 @@
+// The floor's loop, written once over the type that holds its lanes.
+//
+// Included only by the multiply_add_floor*.cc files, each compiled for its
+// own instruction set; everything here has internal linkage.
+#ifndef DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_KERNEL_H
+#define DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_KERNEL_H
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Makes `products` multiply-adds on lanes V (std::uint32_t, or a vector of
+// them) into ACCUMULATORS accumulators, and returns the sum of every lane of
+// every accumulator. Each file chooses the number of accumulators that
+// makes its loop fastest.
+template <typename V, std::int32_t ACCUMULATORS>
+std::uint32_t multiply_add(std::uint32_t products, std::uint32_t seed) {
+  constexpr std::uint32_t LANES = sizeof(V) / sizeof(std::uint32_t);
+  V factors[ACCUMULATORS];
+  V sums[ACCUMULATORS];
+  for (std::int32_t k = 0; k < ACCUMULATORS; ++k) {
+    factors[k] = V{} + (seed + static_cast<std::uint32_t>(k));
+    sums[k] = V{};
+  }
+  V lanes = V{} + seed;
+  for (std::uint32_t round = products / (LANES * ACCUMULATORS); round > 0; --round) {
+    // The empty asm says that `lanes` may have changed in its register, so
+    // the products cannot be hoisted out of the loop; it costs nothing.
+    if constexpr (LANES == 1) {
+      __asm__ volatile("" : "+r"(lanes));
+    } else {
+      __asm__ volatile("" : "+x"(lanes));
+    }
+    for (std::int32_t k = 0; k < ACCUMULATORS; ++k) sums[k] += lanes * factors[k];
+  }
+  std::uint32_t total = 0;
+  for (std::int32_t k = 0; k < ACCUMULATORS; ++k) {
+    std::uint32_t values[LANES];
+    std::memcpy(values, &sums[k], sizeof(V));
+    for (std::uint32_t lane = 0; lane < LANES; ++lane) total += values[lane];
+  }
+  return total;
+}
+
+}  // namespace
+
+#endif  // DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_KERNEL_H
