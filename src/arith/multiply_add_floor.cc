@@ -8,7 +8,7 @@ std::uint32_t multiply_add_floor_plain(std::uint32_t products, std::uint32_t see
   // (this file needs GCC or Clang for its asm); with 6 accumulators the loop
   // is as fast as with 8 or 12.
   using PlainLanes = std::uint32_t __attribute__((vector_size(16)));
-  constexpr std::int32_t PLAIN_ACCUMULATORS = 6;
+  constexpr std::size_t PLAIN_ACCUMULATORS = 6;
   return multiply_add<PlainLanes, PLAIN_ACCUMULATORS>(products, seed);
 }
 

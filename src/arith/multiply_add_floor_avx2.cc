@@ -6,6 +6,6 @@ std::uint32_t multiply_add_floor_avx2(std::uint32_t products, std::uint32_t seed
   // One 256-bit register of lanes, as the asm needs; with 12 accumulators
   // the loop is faster than with 6 or 8.
   using Lanes8 = std::uint32_t __attribute__((vector_size(32)));
-  constexpr std::int32_t AVX2_ACCUMULATORS = 12;
+  constexpr std::size_t AVX2_ACCUMULATORS = 12;
   return multiply_add<Lanes8, AVX2_ACCUMULATORS>(products, seed);
 }

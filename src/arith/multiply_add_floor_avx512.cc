@@ -3,9 +3,9 @@
 #include "arith/multiply_add_floor_kernel.h"
 
 std::uint32_t multiply_add_floor_avx512(std::uint32_t products, std::uint32_t seed) {
-  // One 512-bit register of lanes, as in the hot loop; 6 accumulators are
-  // enough for the multiplier to run at full speed, 12 are no faster.
+  // One 512-bit register of lanes, as in the hot loop; the loop runs as
+  // fast with 6 accumulators as with 12.
   using Lanes16 = std::uint32_t __attribute__((vector_size(64)));
-  constexpr std::int32_t AVX512_ACCUMULATORS = 12;
+  constexpr std::size_t AVX512_ACCUMULATORS = 12;
   return multiply_add<Lanes16, AVX512_ACCUMULATORS>(products, seed);
 }

@@ -7,19 +7,28 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
+
+// Adds lanes x factors[k] into sums[k] for every k in K, as a fold so that
+// the accumulators stay in registers at any optimisation level.
+template <typename V, std::size_t... K>
+void multiply_add_all(V (&sums)[sizeof...(K)], const V& lanes, const V (&factors)[sizeof...(K)],
+                      std::index_sequence<K...>) {
+  ((sums[K] += lanes * factors[K]), ...);
+}
 
 // Makes `products` multiply-adds on lanes V (std::uint32_t, or a vector of
 // them) into ACCUMULATORS accumulators, and returns the sum of every lane of
 // every accumulator. Each file chooses the number of accumulators that
 // makes its loop fastest.
-template <typename V, std::int32_t ACCUMULATORS>
+template <typename V, std::size_t ACCUMULATORS>
 std::uint32_t multiply_add(std::uint32_t products, std::uint32_t seed) {
   constexpr std::uint32_t LANES = sizeof(V) / sizeof(std::uint32_t);
   V factors[ACCUMULATORS];
   V sums[ACCUMULATORS];
-  for (std::int32_t k = 0; k < ACCUMULATORS; ++k) {
+  for (std::size_t k = 0; k < ACCUMULATORS; ++k) {
     factors[k] = V{} + (seed + static_cast<std::uint32_t>(k));
     sums[k] = V{};
   }
@@ -32,12 +41,12 @@ std::uint32_t multiply_add(std::uint32_t products, std::uint32_t seed) {
     } else {
       __asm__ volatile("" : "+x"(lanes));
     }
-    for (std::int32_t k = 0; k < ACCUMULATORS; ++k) sums[k] += lanes * factors[k];
+    multiply_add_all(sums, lanes, factors, std::make_index_sequence<ACCUMULATORS>());
   }
   std::uint32_t total = 0;
-  for (std::int32_t k = 0; k < ACCUMULATORS; ++k) {
+  for (const V& sum : sums) {
     std::uint32_t values[LANES];
-    std::memcpy(values, &sums[k], sizeof(V));
+    std::memcpy(values, &sum, sizeof(V));
     for (std::uint32_t lane = 0; lane < LANES; ++lane) total += values[lane];
   }
   return total;
