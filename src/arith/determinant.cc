@@ -22,19 +22,19 @@ void refuse_order(std::int32_t order) {
 }
 
 // Runs the chosen variant of the hot loop, or the plain one.
-std::uint32_t sum_products(Variant variant, std::int32_t n, const Elements& elements) {
+std::uint32_t sum_products(Variant variant, std::int32_t n, const MatrixBuffer& matrix) {
   if (!variant_runs_here(variant)) variant = Variant::PLAIN;
   switch (variant) {
 #if defined(DETCHECK_HAVE_AVX2)
     case Variant::AVX2:
-      return sum_products_avx2(n, elements);
+      return sum_products_avx2(n, matrix);
 #endif
 #if defined(DETCHECK_HAVE_AVX512)
     case Variant::AVX512:
-      return sum_products_avx512(n, elements);
+      return sum_products_avx512(n, matrix);
 #endif
     default:
-      return sum_products_plain(n, elements);
+      return sum_products_plain(n, matrix);
   }
 }
 
@@ -81,12 +81,5 @@ std::int32_t determinant_by(const MatrixBuffer& matrix, Variant variant) {
   // Below TOP_COLUMNS columns the hot loop has nothing to split, and there
   // are at most 4! products.
   if (n < TOP_COLUMNS) return determinant_direct(matrix);
-
-  Elements elements;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    for (std::int32_t j = 1; j <= n; ++j) {
-      elements[i][j] = static_cast<std::uint32_t>(matrix[(i - 1) * n + j]);
-    }
-  }
-  return to_int32(sum_products(variant, n, elements));
+  return to_int32(sum_products(variant, n, matrix));
 }

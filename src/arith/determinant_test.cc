@@ -139,14 +139,9 @@ TEST_P(DeterminantVariant, AgreesWithTheDirectForm) {
   }
 }
 
-std::string variant_name(const testing::TestParamInfo<Variant>& variant) {
-  const char* const NAMES[] = {"plain", "avx2", "avx512"};
-  return NAMES[static_cast<int>(variant.param)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Variants, DeterminantVariant,
                          testing::Values(Variant::PLAIN, Variant::AVX2, Variant::AVX512),
-                         variant_name);
+                         testing::PrintToStringParamName());
 
 TEST(Determinant, LeavesTheBufferAsItWas) {
   MatrixBuffer matrix;

@@ -12,6 +12,6 @@ constexpr std::size_t AVX2_GROUP = 12;
 
 }  // namespace
 
-std::uint32_t sum_products_avx2(std::int32_t n, const Elements& elements) {
-  return sum_all_products<Lanes8, AVX2_GROUP>(n, elements);
+std::uint32_t sum_products_avx2(std::int32_t n, const MatrixBuffer& matrix) {
+  return sum_all_products<Lanes8, AVX2_GROUP>(n, matrix);
 }

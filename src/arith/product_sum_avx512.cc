@@ -11,6 +11,6 @@ constexpr std::size_t AVX512_GROUP = 24;
 
 }  // namespace
 
-std::uint32_t sum_products_avx512(std::int32_t n, const Elements& elements) {
-  return sum_all_products<Lanes16, AVX512_GROUP>(n, elements);
+std::uint32_t sum_products_avx512(std::int32_t n, const MatrixBuffer& matrix) {
+  return sum_all_products<Lanes16, AVX512_GROUP>(n, matrix);
 }

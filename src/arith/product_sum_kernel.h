@@ -38,6 +38,21 @@
 
 namespace {
 
+// Row and column numbers 0 to MAX_ORDER + 1: a bound on either side.
+constexpr std::int32_t ROW_BOUNDS = MAX_ORDER + 2;
+
+// The matrix's elements as unsigned values, indexed from 1 like the rows.
+using Elements = std::uint32_t[ROW_BOUNDS][ROW_BOUNDS];
+
+// Copies the elements of the matrix of order n out of its buffer.
+void load_elements(std::int32_t n, const MatrixBuffer& matrix, Elements& elements) {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t j = 1; j <= n; ++j) {
+      elements[i][j] = static_cast<std::uint32_t>(matrix[(i - 1) * n + j]);
+    }
+  }
+}
+
 constexpr std::int32_t factorial(std::int32_t k) {
   std::int32_t product = 1;
   for (std::int32_t f = 2; f <= k; ++f) product *= f;
@@ -261,7 +276,9 @@ std::uint32_t add_batch(std::int32_t n, const Elements& elements, const Arrangem
 // Runs through every arrangement of the lower columns, LANES<V> at a time,
 // and returns the signed sum of all n! products.
 template <typename V, std::size_t GROUP>
-std::uint32_t sum_all_products(std::int32_t n, const Elements& elements) {
+std::uint32_t sum_all_products(std::int32_t n, const MatrixBuffer& matrix) {
+  Elements elements;
+  load_elements(n, matrix, elements);
   RowSetTree tree;
   const std::int32_t nodes = build_row_set_tree(n, tree);
   const std::int32_t sets = binomial(n, TOP_COLUMNS);

@@ -17,6 +17,6 @@ constexpr std::size_t PLAIN_GROUP = 8;
 
 }  // namespace
 
-std::uint32_t sum_products_plain(std::int32_t n, const Elements& elements) {
-  return sum_all_products<PlainLanes, PLAIN_GROUP>(n, elements);
+std::uint32_t sum_products_plain(std::int32_t n, const MatrixBuffer& matrix) {
+  return sum_all_products<PlainLanes, PLAIN_GROUP>(n, matrix);
 }

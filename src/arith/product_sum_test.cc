@@ -34,14 +34,8 @@ TEST(ProductSum, FormsEveryProductWithAMultiplicationOfItsOwn) {
     SCOPED_TRACE(n);
     MatrixBuffer matrix;
     fill_random(matrix, n, random);
-    Elements elements;
-    for (std::int32_t i = 1; i <= n; ++i) {
-      for (std::int32_t j = 1; j <= n; ++j) {
-        elements[i][j] = static_cast<std::uint32_t>(matrix[(i - 1) * n + j]);
-      }
-    }
     products_formed = 0;
-    const std::uint32_t sum = sum_all_products<CountingLane, 8>(n, elements);
+    const std::uint32_t sum = sum_all_products<CountingLane, 8>(n, matrix);
     EXPECT_EQ(products_formed, static_cast<std::uint64_t>(factorial(n)));
     EXPECT_EQ(to_int32(sum), determinant_direct(matrix));
   }
