@@ -2,16 +2,29 @@
 #include "dialogue/program_runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+const char* const PROGRAM_COMMAND[] = {DETCHECK_PROGRAM_COMMAND, nullptr};
+
 namespace {
 
 // No run may take longer; one that does counts as a hang.
 const char TIME_LIMIT[] = "60";
+
+// The word as the shell reads it back: in single quotes, each quote of its
+// own closed, escaped and reopened.
+std::string shell_quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
 
 }  // namespace
 
@@ -33,30 +46,43 @@ ProgramRun run_program(const std::string& input) {
 }
 
 ProgramRun run_command(const std::string& command_line, const std::string& input) {
-  // One scratch name per test, so that tests run side by side do not collide.
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string scratch =
-      testing::TempDir() + "detcheck_" + test->test_suite_name() + "_" + test->name();
-  {
-    std::ofstream file(scratch + ".in", std::ios::binary);
-    file << input;
+  // A scratch directory of its own for every run, so that runs side by side
+  // (two build trees, two test processes) never share a file; it goes away
+  // with everything in it once the run is read.
+  std::string scratch = testing::TempDir() + "detcheck_XXXXXX";
+  if (mkdtemp(&scratch[0]) == nullptr) {
+    ADD_FAILURE() << "cannot make a scratch directory in " << testing::TempDir();
+    return ProgramRun{-1, "", ""};
   }
-  for (const char* left_over : {".out", ".err", ".status"}) {
-    std::remove((scratch + left_over).c_str());
+  const std::string input_file = scratch + "/in";
+  const std::string output_file = scratch + "/out";
+  const std::string errors_file = scratch + "/err";
+  const std::string status_file = scratch + "/status";
+  {
+    std::ofstream file(input_file, std::ios::binary);
+    file << input;
   }
   // The function detcheck keeps the program's standard error and status in
   // files of their own. timeout ends a hung run with status 124, which the
   // program itself never exits with.
-  const std::string command = "INPUT='" + scratch + ".in'\nOUTPUT='" + scratch + ".out'\n" +
-                              "detcheck() { timeout " + TIME_LIMIT + " '" + DETCHECK_PROGRAM +
-                              "' 2> '" + scratch + ".err'; echo $? > '" + scratch +
-                              ".status'; }\n" + command_line + "\n";
+  std::string program;
+  for (const char* const* word = PROGRAM_COMMAND; *word != nullptr; ++word) {
+    program += " " + shell_quoted(*word);
+  }
+  const std::string command =
+      "INPUT=" + shell_quoted(input_file) + "\n" + "OUTPUT=" + shell_quoted(output_file) + "\n" +
+      "detcheck() { timeout " + TIME_LIMIT + program + " 2> " + shell_quoted(errors_file) +
+      "; echo $? > " + shell_quoted(status_file) + "; }\n" + command_line + "\n";
   std::system(command.c_str());
   ProgramRun run;
-  const std::string status_text = file_text(scratch + ".status");
+  const std::string status_text = file_text(status_file);
   const int status = status_text.empty() ? -1 : std::atoi(status_text.c_str());
   run.status = status == 124 ? -1 : status;
-  run.output = file_text(scratch + ".out");
-  run.errors = file_text(scratch + ".err");
+  run.output = file_text(output_file);
+  run.errors = file_text(errors_file);
+  for (const std::string& file : {input_file, output_file, errors_file, status_file}) {
+    std::remove(file.c_str());
+  }
+  rmdir(scratch.c_str());
   return run;
 }

@@ -7,6 +7,10 @@
 // The question that starts every pass, exactly as the program writes it.
 inline const std::string PROMPT = "input size of (square) matrix nxn or 0x0 to terminate ";
 
+// The command that starts the program, one word each, ending in nullptr: in a
+// cross build the emulator's words come first.
+extern const char* const PROGRAM_COMMAND[];
+
 struct ProgramRun {
   int status;          // the exit status (128 + N after signal N), or -1 if the
                        // program did not end by itself in time

@@ -26,7 +26,7 @@ class Terminal {
   Terminal() {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      execl(DETCHECK_PROGRAM, DETCHECK_PROGRAM, static_cast<char*>(nullptr));
+      execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
       _exit(127);
     }
   }
