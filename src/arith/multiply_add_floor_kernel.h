@@ -39,7 +39,13 @@ std::uint32_t multiply_add(std::uint32_t products, std::uint32_t seed) {
     if constexpr (LANES == 1) {
       __asm__ volatile("" : "+r"(lanes));
     } else {
-      __asm__ volatile("" : "+x"(lanes));
+#if defined(__x86_64__) || defined(__i386__)
+      __asm__ volatile("" : "+x"(lanes));  // an SSE or AVX register
+#elif defined(__aarch64__)
+      __asm__ volatile("" : "+w"(lanes));  // a NEON register
+#else
+      __asm__ volatile("" : "+m"(lanes));  // any other processor: through memory
+#endif
     }
     multiply_add_all(sums, lanes, factors, std::make_index_sequence<ACCUMULATORS>());
   }
