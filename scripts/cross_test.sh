@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Cross-builds the program and its tests for TARGET (aarch64-linux-gnu or
+# x86_64-w64-mingw32) in build-TARGET/, with warnings as errors, and runs
+# the tests under the target's emulator: qemu-user or Wine. GoogleTest is
+# first built for the target from Debian's source, /usr/src/googletest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?usage: scripts/cross_test.sh aarch64-linux-gnu|x86_64-w64-mingw32}
+toolchain=$PWD/cmake/toolchains/$target.cmake
+[ -f "$toolchain" ] || { echo "cross_test.sh: no toolchain file $toolchain" >&2; exit 2; }
+export WINEDEBUG=-all
+
+gtest=$PWD/build-googletest-$target
+if [ ! -f "$gtest/installed/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$gtest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF >/dev/null
+  cmake --build "$gtest" -j >/dev/null
+  cmake --install "$gtest" --prefix "$gtest/installed" >/dev/null
+fi
+
+cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DGTest_DIR="$gtest/installed/lib/cmake/GTest" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build "build-$target" -j
+ctest --test-dir "build-$target" --output-on-failure --no-tests=error -j 2
+# Wine leaves its server and its devices running after the last program.
+if [[ $target == *mingw* ]]; then wineserver -k || true; fi
