@@ -1,10 +1,44 @@
 // Test helper: runs the console on a given input and collects its output.
 #include "matrix/console_capture.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "matrix/console.h"
 
+#ifdef _WIN32
+#include <process.h>
+#endif
+
+namespace {
+
+// Returns a new temporary file open for update and removed when closed; a
+// missing one ends the test run, with a message.
+std::FILE* scratch_file() {
+#ifdef _WIN32
+  // Windows' own tmpfile() writes to the root of the drive, which a user may
+  // not be allowed to, and Wine's can hand two processes the same file. Here
+  // the file is named by the process and a count, in the user's temporary
+  // directory, and "D" has it deleted when it is closed.
+  static int count = 0;
+  const std::string name = testing::TempDir() + "detcheck_console_" + std::to_string(_getpid()) +
+                           "_" + std::to_string(count++);
+  std::FILE* file = std::fopen(name.c_str(), "w+bD");
+#else
+  std::FILE* file = std::tmpfile();
+#endif
+  if (file == nullptr) {
+    std::fprintf(stderr, "cannot make a temporary file for the console\n");
+    std::abort();
+  }
+  return file;
+}
+
+}  // namespace
+
 CapturedConsole::CapturedConsole(const std::string& input)
-    : input_(std::tmpfile()), output_(std::tmpfile()) {
+    : input_(scratch_file()), output_(scratch_file()) {
   std::fwrite(input.data(), 1, input.size(), input_);
   std::rewind(input_);
   console_use(input_, output_);
