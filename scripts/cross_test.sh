@@ -21,6 +21,13 @@ fi
 cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DGTest_DIR="$gtest/installed/lib/cmake/GTest" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "build-$target" -j
+
+if [[ $target == *mingw* ]]; then
+  # Wine's server stays up for the whole run, because one that stops when
+  # its last program ends refuses a program starting at that moment; if this
+  # script started it, it stops it at the end. Wine's configuration is made
+  # once, before the tests.
+  if wineserver --persistent; then trap 'wineserver --kill' EXIT; fi
+  wineboot --init
+fi
 ctest --test-dir "build-$target" --output-on-failure --no-tests=error -j 2
-# Wine leaves its server and its devices running after the last program.
-if [[ $target == *mingw* ]]; then wineserver -k || true; fi
