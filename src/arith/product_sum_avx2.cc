@@ -10,8 +10,10 @@ namespace {
 using Lanes8 = std::uint32_t __attribute__((vector_size(32)));
 constexpr std::size_t AVX2_GROUP = 12;
 
+LaneTables<Lanes8> avx2_lanes;
+
 }  // namespace
 
 std::uint32_t sum_products_avx2(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_all_products<Lanes8, AVX2_GROUP>(n, matrix);
+  return sum_all_products<Lanes8, AVX2_GROUP>(n, matrix, shared_tables, avx2_lanes);
 }

@@ -9,8 +9,10 @@ namespace {
 using Lanes16 = std::uint32_t __attribute__((vector_size(64)));
 constexpr std::size_t AVX512_GROUP = 24;
 
+LaneTables<Lanes16> avx512_lanes;
+
 }  // namespace
 
 std::uint32_t sum_products_avx512(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_all_products<Lanes16, AVX512_GROUP>(n, matrix);
+  return sum_all_products<Lanes16, AVX512_GROUP>(n, matrix, shared_tables, avx512_lanes);
 }

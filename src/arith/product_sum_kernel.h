@@ -1,8 +1,15 @@
 // The determinant's hot loop, written once over the type that holds its lanes.
 //
-// Only the product_sum_*.cc files include this, each compiled for its own
-// instruction set. Everything here has internal linkage, so that the linker
-// never takes a copy built for one instruction set in place of another.
+// The product_sum_*.cc files include this, each compiled for its own
+// instruction set, and so does the hot loop's own test. Its functions have
+// internal linkage, so that the linker never takes a copy built for one
+// instruction set in place of another.
+//
+// Its tables live in static storage, not on the stack, so that a call needs
+// only a small frame: one SharedTables for every build, defined in
+// product_sum_plain.cc, and one LaneTables in each build, whose entries are
+// that build's vectors. A call sets up all that it reads and keeps nothing
+// for the next; the program has one thread, so one set of tables is enough.
 //
 // Every product is formed and added, n! of them for every call; what makes
 // it fast is sharing the work around each product, not skipping any.
@@ -36,28 +43,11 @@
 #include "arith/plain_changes.h"
 #include "arith/product_sum.h"
 
-namespace {
-
 // Row and column numbers 0 to MAX_ORDER + 1: a bound on either side.
 constexpr std::int32_t ROW_BOUNDS = MAX_ORDER + 2;
 
 // The matrix's elements as unsigned values, indexed from 1 like the rows.
 using Elements = std::uint32_t[ROW_BOUNDS][ROW_BOUNDS];
-
-// Copies the elements of the matrix of order n out of its buffer.
-void load_elements(std::int32_t n, const MatrixBuffer& matrix, Elements& elements) {
-  for (std::int32_t i = 1; i <= n; ++i) {
-    for (std::int32_t j = 1; j <= n; ++j) {
-      elements[i][j] = static_cast<std::uint32_t>(matrix[(i - 1) * n + j]);
-    }
-  }
-}
-
-constexpr std::int32_t factorial(std::int32_t k) {
-  std::int32_t product = 1;
-  for (std::int32_t f = 2; f <= k; ++f) product *= f;
-  return product;
-}
 
 constexpr std::int32_t binomial(std::int32_t n, std::int32_t k) {
   std::int32_t result = 1;
@@ -69,7 +59,9 @@ constexpr std::int32_t binomial(std::int32_t n, std::int32_t k) {
 constexpr std::int32_t RUNS = TOP_COLUMNS + 1;
 // Row sets of the largest order, and orders of the top columns.
 constexpr std::int32_t MAX_ROW_SETS = binomial(MAX_ORDER, TOP_COLUMNS);
-constexpr std::int32_t TOP_ORDERS = factorial(TOP_COLUMNS);
+constexpr std::int32_t TOP_ORDERS = static_cast<std::int32_t>(permutations(TOP_COLUMNS));
+// The most lower columns an order has.
+constexpr std::int32_t MAX_LOWER = MAX_ORDER - TOP_COLUMNS;
 
 // Nodes of the row-set tree (below) for order n.
 constexpr std::int32_t tree_nodes(std::int32_t n) {
@@ -78,6 +70,13 @@ constexpr std::int32_t tree_nodes(std::int32_t n) {
   return nodes;
 }
 constexpr std::int32_t MAX_NODES = tree_nodes(MAX_ORDER);
+
+// The run tables (see tabulate_runs) are flat: run s between top rows a and
+// b, for s < RUNS and a, b < ROW_BOUNDS, is in cell run_cell(s, a, b).
+constexpr std::int32_t RUN_CELLS = RUNS * ROW_BOUNDS * ROW_BOUNDS;
+constexpr std::int32_t run_cell(std::int32_t s, std::int32_t a, std::int32_t b) {
+  return (s * ROW_BOUNDS + a) * ROW_BOUNDS + b;
+}
 
 // The row sets as a tree. Node 0 is the root; level k, from 1 to
 // TOP_COLUMNS, holds every p1 < ... < pk that can still be completed to a
@@ -88,15 +87,28 @@ constexpr std::int32_t MAX_NODES = tree_nodes(MAX_ORDER);
 //   tree[PARENT][v]: its parent;
 //   tree[LEVEL][v]: its level k;
 //   tree[ROW][v]: its last top row pk;
-//   tree[RUN][v]: where in the run tables (see tabulate_runs) the run
-//     between pk-1 and pk is, with p0 = 0;
+//   tree[RUN][v]: the run cell of the run between pk-1 and pk, with p0 = 0;
 //   tree[INVERSIONS][v]: (p1 - 1) + ... + (pk - k), the lower rows above
 //     each of its top rows.
 enum TreeField { PARENT, LEVEL, ROW, RUN, INVERSIONS, TREE_FIELDS };
 using RowSetTree = std::int32_t[TREE_FIELDS][MAX_NODES];
 
+// top[c][j]: the top factor of row set c (the c-th leaf) and top order j.
+using TopFactors = std::uint32_t[MAX_ROW_SETS][TOP_ORDERS];
+
+// The tables whose entries are plain numbers, the same for every build.
+struct SharedTables {
+  Elements elements;
+  RowSetTree tree;
+  std::uint32_t partial[MAX_NODES];  // products of the top elements, node by node
+  TopFactors top;
+};
+extern SharedTables shared_tables;
+
+namespace {
+
 // Builds the row-set tree for order n; returns the number of nodes.
-std::int32_t build_row_set_tree(std::int32_t n, RowSetTree& tree) {
+constexpr std::int32_t build_row_set_tree(std::int32_t n, RowSetTree& tree) {
   for (std::int32_t field = 0; field < TREE_FIELDS; ++field) tree[field][0] = 0;
   std::int32_t nodes = 1;
   std::int32_t level_start = 0;  // the nodes of the level above
@@ -108,7 +120,7 @@ std::int32_t build_row_set_tree(std::int32_t n, RowSetTree& tree) {
         tree[PARENT][nodes] = parent;
         tree[LEVEL][nodes] = k;
         tree[ROW][nodes] = row;
-        tree[RUN][nodes] = ((k - 1) * ROW_BOUNDS + above) * ROW_BOUNDS + row;
+        tree[RUN][nodes] = run_cell(k - 1, above, row);
         tree[INVERSIONS][nodes] = tree[INVERSIONS][parent] + row - k;
         ++nodes;
       }
@@ -118,22 +130,52 @@ std::int32_t build_row_set_tree(std::int32_t n, RowSetTree& tree) {
   return nodes;
 }
 
-// top[c][j]: the top factor of row set c (the c-th leaf) and top order j.
-using TopFactors = std::uint32_t[MAX_ROW_SETS][TOP_ORDERS];
+// The tree for order n as it is built at compile time: its nodes, or with
+// `leaves_only` the nodes of its last level.
+constexpr std::int32_t built_tree_nodes(std::int32_t n, bool leaves_only) {
+  RowSetTree tree{};
+  const std::int32_t nodes = build_row_set_tree(n, tree);
+  std::int32_t counted = 0;
+  for (std::int32_t v = 0; v < nodes; ++v) {
+    if (!leaves_only || tree[LEVEL][v] == TOP_COLUMNS) ++counted;
+  }
+  return counted;
+}
+
+// Each table against what the code below writes into it, for every order
+// from TOP_COLUMNS to MAX_ORDER (all of them grow with the order).
+static_assert(built_tree_nodes(MAX_ORDER, false) == MAX_NODES,
+              "the row-set tree must fill its table exactly");
+static_assert(built_tree_nodes(MAX_ORDER, true) == MAX_ROW_SETS,
+              "each leaf of the tree is a row set with a row of top factors");
+static_assert(run_cell(RUNS - 1, MAX_ORDER, MAX_ORDER + 1) < RUN_CELLS,
+              "the last run, below row MAX_ORDER, has a cell");
+static_assert(TOP_COLUMNS < PERM_SLOTS && MAX_LOWER < PERM_SLOTS,
+              "the top orders and the lower arrangements run by plain changes");
+
+// Copies the elements of the matrix of order n out of its buffer.
+void load_elements(std::int32_t n, const MatrixBuffer& matrix, Elements& elements) {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t j = 1; j <= n; ++j) {
+      elements[i][j] = static_cast<std::uint32_t>(matrix[(i - 1) * n + j]);
+    }
+  }
+}
 
 // Tabulates every top factor: the product of the elements at the top rows
 // p1..pt and the top columns in order j, signed by the parity of all of the
 // permutation but its lower arrangement. The tree shares the products of
 // p1..pk between row sets.
-void tabulate_top_factors(const Elements& elements, const RowSetTree& tree, std::int32_t nodes,
-                          std::int32_t sets, TopFactors& top) {
+void tabulate_top_factors(std::int32_t nodes, std::int32_t sets, SharedTables& shared) {
+  const Elements& elements = shared.elements;
+  const RowSetTree& tree = shared.tree;
+  std::uint32_t* const partial = shared.partial;
   // The top orders by plain changes, so that order j has the parity of j.
   std::int32_t columns[PERM_SLOTS];
   for (std::int32_t k = 0; k < PERM_SLOTS; ++k) columns[k] = k;
   LevelArray counter;
   LevelArray direction;
   start_plain_changes(counter, direction);
-  std::uint32_t partial[MAX_NODES];
   partial[0] = 1;
   const std::int32_t first_leaf = nodes - sets;
   for (std::int32_t j = 0; j < TOP_ORDERS; ++j) {
@@ -145,7 +187,7 @@ void tabulate_top_factors(const Elements& elements, const RowSetTree& tree, std:
     // column placed above a top row is one more inversion.
     for (std::int32_t c = 0; c < sets; ++c) {
       const std::int32_t v = first_leaf + c;
-      top[c][j] = (tree[INVERSIONS][v] + j) % 2 != 0 ? 0u - partial[v] : partial[v];
+      shared.top[c][j] = (tree[INVERSIONS][v] + j) % 2 != 0 ? 0u - partial[v] : partial[v];
     }
   }
 }
@@ -155,32 +197,32 @@ void tabulate_top_factors(const Elements& elements, const RowSetTree& tree, std:
 template <typename V>
 constexpr std::int32_t LANES = static_cast<std::int32_t>(sizeof(V) / sizeof(std::uint32_t));
 
-// Lane by lane, the lower column at each position of the arrangement.
+// The tables whose entries are lanes of V, for one batch of arrangements.
 template <typename V>
-using Arrangements = std::int32_t[PERM_SLOTS][LANES<V>];
-
-// factors[s][i]: the element that row i takes when s top rows stand above
-// it, that is, row i and the arrangement's column at position i - s.
-template <typename V>
-using RowFactors = V[RUNS][ROW_BOUNDS];
-
-// runs[s][a][b]: the product of run s when it lies between top rows a and b,
-// that is, of rows a + 1 to b - 1.
-template <typename V>
-using RunTables = V[RUNS][ROW_BOUNDS][ROW_BOUNDS];
+struct LaneTables {
+  // lower[q][lane]: the lower column at position q of each lane's arrangement.
+  std::int32_t lower[PERM_SLOTS][LANES<V>];
+  // factors[s][i]: the element that row i takes when s top rows stand above
+  // it, that is, row i and the arrangement's column at position i - s.
+  V factors[RUNS][ROW_BOUNDS];
+  // runs[run_cell(s, a, b)]: the product of run s when it lies between top
+  // rows a and b, that is, of rows a + 1 to b - 1.
+  V runs[RUN_CELLS];
+  // upper[v]: the product of the runs above node v's last top row.
+  V upper[MAX_NODES];
+};
 
 // Gathers the row factors of every lane's arrangement.
 template <typename V>
-void gather_row_factors(std::int32_t n, const Elements& elements, const Arrangements<V>& lower,
-                        RowFactors<V>& factors) {
+void gather_row_factors(std::int32_t n, const Elements& elements, LaneTables<V>& lanes) {
   const std::int32_t m = n - TOP_COLUMNS;
   for (std::int32_t s = 0; s < RUNS; ++s) {
     for (std::int32_t i = s + 1; i <= s + m; ++i) {
-      std::uint32_t lanes[LANES<V>];
+      std::uint32_t column_elements[LANES<V>];
       for (std::int32_t lane = 0; lane < LANES<V>; ++lane) {
-        lanes[lane] = elements[i][lower[i - s][lane]];
+        column_elements[lane] = elements[i][lanes.lower[i - s][lane]];
       }
-      std::memcpy(&factors[s][i], lanes, sizeof(V));
+      std::memcpy(&lanes.factors[s][i], column_elements, sizeof(V));
     }
   }
 }
@@ -188,15 +230,16 @@ void gather_row_factors(std::int32_t n, const Elements& elements, const Arrangem
 // Tabulates the product of each run for every pair of top rows around it.
 // Run s lies below top row a = ps (p0 = 0), and above b = ps+1 (pt+1 = n + 1).
 template <typename V>
-void tabulate_runs(std::int32_t n, const RowFactors<V>& factors, RunTables<V>& runs) {
+void tabulate_runs(std::int32_t n, LaneTables<V>& lanes) {
   const std::int32_t m = n - TOP_COLUMNS;
   const V one = V{} + 1u;
+  V* const runs = lanes.runs;
   for (std::int32_t s = 0; s < RUNS; ++s) {
     const std::int32_t last_a = s == 0 ? 0 : s + m;
     for (std::int32_t a = s; a <= last_a; ++a) {
-      runs[s][a][a + 1] = one;
+      runs[run_cell(s, a, a + 1)] = one;
       for (std::int32_t b = a + 2; b <= s + m + 1; ++b) {
-        runs[s][a][b] = runs[s][a][b - 1] * factors[s][b - 1];
+        runs[run_cell(s, a, b)] = runs[run_cell(s, a, b - 1)] * lanes.factors[s][b - 1];
       }
     }
   }
@@ -204,7 +247,9 @@ void tabulate_runs(std::int32_t n, const RowFactors<V>& factors, RunTables<V>& r
   // runs of a row set take one multiplication fewer.
   const std::int32_t t = TOP_COLUMNS;
   for (std::int32_t a = t - 1; a <= t - 1 + m; ++a) {
-    for (std::int32_t b = a + 1; b <= n; ++b) runs[t - 1][a][b] *= runs[t][b][n + 1];
+    for (std::int32_t b = a + 1; b <= n; ++b) {
+      runs[run_cell(t - 1, a, b)] *= runs[run_cell(t, b, n + 1)];
+    }
   }
 }
 
@@ -212,11 +257,12 @@ void tabulate_runs(std::int32_t n, const RowFactors<V>& factors, RunTables<V>& r
 // last top row. At a leaf, with the run below folded in, that is all the
 // runs of its row set.
 template <typename V>
-void multiply_runs(const RunTables<V>& runs, const RowSetTree& tree, std::int32_t nodes,
-                   V (&upper)[MAX_NODES]) {
-  const V* run = &runs[0][0][0];
+void multiply_runs(const RowSetTree& tree, std::int32_t nodes, LaneTables<V>& lanes) {
+  V* const upper = lanes.upper;
   upper[0] = V{} + 1u;
-  for (std::int32_t v = 1; v < nodes; ++v) upper[v] = upper[tree[PARENT][v]] * run[tree[RUN][v]];
+  for (std::int32_t v = 1; v < nodes; ++v) {
+    upper[v] = upper[tree[PARENT][v]] * lanes.runs[tree[RUN][v]];
+  }
 }
 
 // Adds rest x factors[j] into acc[j] for every j in J. Written as a fold
@@ -250,40 +296,37 @@ void add_products(const V* rests, std::int32_t sets, const TopFactors& top, V& s
 // them arrangement number `first`, and returns their signed sum over the
 // first `live` lanes.
 template <typename V, std::size_t GROUP>
-std::uint32_t add_batch(std::int32_t n, const Elements& elements, const Arrangements<V>& lower,
-                        const RowSetTree& tree, std::int32_t nodes, std::int32_t sets,
-                        const TopFactors& top, std::uint32_t first, std::int32_t live) {
-  RowFactors<V> factors;
-  gather_row_factors<V>(n, elements, lower, factors);
-  RunTables<V> runs;
-  tabulate_runs<V>(n, factors, runs);
-  V upper[MAX_NODES];
-  multiply_runs<V>(runs, tree, nodes, upper);
+std::uint32_t add_batch(std::int32_t n, std::int32_t nodes, std::int32_t sets,
+                        const SharedTables& shared, LaneTables<V>& lanes, std::uint32_t first,
+                        std::int32_t live) {
+  gather_row_factors<V>(n, shared.elements, lanes);
+  tabulate_runs<V>(n, lanes);
+  multiply_runs<V>(shared.tree, nodes, lanes);
   V sums;
-  add_products<V, GROUP>(&upper[nodes - sets], sets, top, sums);
+  add_products<V, GROUP>(&lanes.upper[nodes - sets], sets, shared.top, sums);
 
   // Plain changes alternate the parity: arrangement a has the parity of a.
-  std::uint32_t lanes[LANES<V>];
-  std::memcpy(lanes, &sums, sizeof(V));
+  std::uint32_t lane_sums[LANES<V>];
+  std::memcpy(lane_sums, &sums, sizeof(V));
   std::uint32_t total = 0;
   for (std::int32_t lane = 0; lane < live; ++lane) {
-    total = (first + static_cast<std::uint32_t>(lane)) % 2 == 0 ? total + lanes[lane]
-                                                                : total - lanes[lane];
+    total = (first + static_cast<std::uint32_t>(lane)) % 2 == 0 ? total + lane_sums[lane]
+                                                                : total - lane_sums[lane];
   }
   return total;
 }
 
 // Runs through every arrangement of the lower columns, LANES<V> at a time,
-// and returns the signed sum of all n! products.
+// and returns the signed sum of all n! products. An order outside
+// TOP_COLUMNS..MAX_ORDER, which the tables do not fit, gives 0.
 template <typename V, std::size_t GROUP>
-std::uint32_t sum_all_products(std::int32_t n, const MatrixBuffer& matrix) {
-  Elements elements;
-  load_elements(n, matrix, elements);
-  RowSetTree tree;
-  const std::int32_t nodes = build_row_set_tree(n, tree);
+std::uint32_t sum_all_products(std::int32_t n, const MatrixBuffer& matrix, SharedTables& shared,
+                               LaneTables<V>& lanes) {
+  if (n < TOP_COLUMNS || n > MAX_ORDER) return 0;
+  load_elements(n, matrix, shared.elements);
+  const std::int32_t nodes = build_row_set_tree(n, shared.tree);
   const std::int32_t sets = binomial(n, TOP_COLUMNS);
-  TopFactors top;
-  tabulate_top_factors(elements, tree, nodes, sets, top);
+  tabulate_top_factors(nodes, sets, shared);
 
   // Plain changes over the lower columns, from the identity.
   const std::int32_t m = n - TOP_COLUMNS;
@@ -295,22 +338,21 @@ std::uint32_t sum_all_products(std::int32_t n, const MatrixBuffer& matrix) {
 
   // Lanes past the last arrangement keep a real column, so that what they
   // compute (and the sum leaves out) is read from the matrix.
-  Arrangements<V> lower;
   for (std::int32_t q = 0; q < PERM_SLOTS; ++q) {
-    for (std::int32_t lane = 0; lane < LANES<V>; ++lane) lower[q][lane] = TOP_COLUMNS + 1;
+    for (std::int32_t lane = 0; lane < LANES<V>; ++lane) lanes.lower[q][lane] = TOP_COLUMNS + 1;
   }
   std::uint32_t sum = 0;
   std::uint32_t arrangement = 0;
-  const std::uint32_t arrangements = static_cast<std::uint32_t>(factorial(m));
+  const std::uint32_t arrangements = static_cast<std::uint32_t>(permutations(m));
   while (arrangement < arrangements) {
     const std::uint32_t first = arrangement;
     std::int32_t live = 0;
     for (; live < LANES<V> && arrangement < arrangements; ++live, ++arrangement) {
       // The first arrangement is the identity itself.
       if (arrangement > 0) apply_next_swap(counter, direction, m, columns);
-      for (std::int32_t q = 1; q <= m; ++q) lower[q][live] = columns[q];
+      for (std::int32_t q = 1; q <= m; ++q) lanes.lower[q][live] = columns[q];
     }
-    sum += add_batch<V, GROUP>(n, elements, lower, tree, nodes, sets, top, first, live);
+    sum += add_batch<V, GROUP>(n, nodes, sets, shared, lanes, first, live);
   }
   return sum;
 }

@@ -15,8 +15,12 @@ using PlainLanes = std::uint32_t;
 // x86-64, general or SSE2.
 constexpr std::size_t PLAIN_GROUP = 8;
 
+LaneTables<PlainLanes> plain_lanes;
+
 }  // namespace
 
+SharedTables shared_tables;
+
 std::uint32_t sum_products_plain(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_all_products<PlainLanes, PLAIN_GROUP>(n, matrix);
+  return sum_all_products<PlainLanes, PLAIN_GROUP>(n, matrix, shared_tables, plain_lanes);
 }

@@ -1,8 +1,8 @@
 // Tests of the hot loop itself: it forms each of the n! products on its own.
 #include <gtest/gtest.h>
 
-#include "arith/determinant_direct.h"
 #include "arith/product_sum_kernel.h"
+#include "arith/determinant_direct.h"
 #include "arith/wrap.h"
 #include "matrix/test_matrices.h"
 
@@ -25,6 +25,8 @@ CountingLane operator*(CountingLane runs, std::uint32_t top_factor) {
   return {runs.value * top_factor};
 }
 
+LaneTables<CountingLane> counting_lanes;
+
 // Sharing work between products must not mean forming fewer of them: a
 // shortcut such as summing the top factors of a row set before multiplying
 // would still give the right determinant, and this count would catch it.
@@ -35,8 +37,9 @@ TEST(ProductSum, FormsEveryProductWithAMultiplicationOfItsOwn) {
     MatrixBuffer matrix;
     fill_random(matrix, n, random);
     products_formed = 0;
-    const std::uint32_t sum = sum_all_products<CountingLane, 8>(n, matrix);
-    EXPECT_EQ(products_formed, static_cast<std::uint64_t>(factorial(n)));
+    const std::uint32_t sum =
+        sum_all_products<CountingLane, 8>(n, matrix, shared_tables, counting_lanes);
+    EXPECT_EQ(products_formed, static_cast<std::uint64_t>(permutations(n)));
     EXPECT_EQ(to_int32(sum), determinant_direct(matrix));
   }
 }
