@@ -10,6 +10,7 @@
 
 #include "arith/determinant_direct.h"
 #include "arith/matrix_product.h"
+#include "arith/test_berkowitz.h"
 #include "arith/wrap.h"
 #include "matrix/console_capture.h"
 #include "matrix/test_matrices.h"
@@ -43,14 +44,16 @@ TEST(Determinant, MatchesKnownValues) {
     CapturedConsole console("");
     EXPECT_EQ(determinant(matrix), k.expected);
     EXPECT_EQ(determinant_direct(matrix), k.expected);
+    EXPECT_EQ(berkowitz_determinant(matrix), k.expected);
     EXPECT_EQ(console.output(), "");
   }
 }
 
-// Matrices on which the fast form must agree with the direct form.
+// Matrices on which every form must agree with the yardstick.
 enum class Kind {
   RANDOM,      // any 32-bit values: nearly every product and sum wraps
   SMALL,       // values from -3 to 3: no wrapping, many equal products
+  EXTREME,     // only INT32_MIN, INT32_MAX, -1, 0 and 1: wrapping at the edges
   ZERO_ROW,    // determinant 0: a product from a lane past the last arrangement,
                // or one that misses a row, leaves a stray value
   EQUAL_ROWS,  // products cancel in pairs only if every sign is right
@@ -61,35 +64,44 @@ struct Agreement {
   Kind kind;
 };
 
+// Every order, and each kind at small, middle and the largest orders.
 const Agreement AGREEMENTS[] = {
     {2, Kind::RANDOM},      {3, Kind::RANDOM},     {4, Kind::RANDOM},      {5, Kind::RANDOM},
     {6, Kind::RANDOM},      {7, Kind::RANDOM},     {8, Kind::RANDOM},      {9, Kind::RANDOM},
-    {10, Kind::RANDOM},     {3, Kind::SMALL},      {4, Kind::SMALL},       {7, Kind::SMALL},
-    {10, Kind::SMALL},      {2, Kind::ZERO_ROW},   {5, Kind::ZERO_ROW},    {9, Kind::ZERO_ROW},
-    {2, Kind::EQUAL_ROWS},  {6, Kind::EQUAL_ROWS}, {10, Kind::EQUAL_ROWS}, {11, Kind::RANDOM},
-    {11, Kind::EQUAL_ROWS}, {12, Kind::RANDOM},
+    {10, Kind::RANDOM},     {11, Kind::RANDOM},    {12, Kind::RANDOM},     {3, Kind::SMALL},
+    {4, Kind::SMALL},       {7, Kind::SMALL},      {10, Kind::SMALL},      {12, Kind::SMALL},
+    {2, Kind::EXTREME},     {5, Kind::EXTREME},    {8, Kind::EXTREME},     {12, Kind::EXTREME},
+    {2, Kind::ZERO_ROW},    {5, Kind::ZERO_ROW},   {9, Kind::ZERO_ROW},    {12, Kind::ZERO_ROW},
+    {2, Kind::EQUAL_ROWS},  {6, Kind::EQUAL_ROWS}, {10, Kind::EQUAL_ROWS}, {11, Kind::EQUAL_ROWS},
+    {12, Kind::EQUAL_ROWS},
 };
+
+// The direct form takes seconds from order 11 on; it is checked below that.
+constexpr std::int32_t LARGEST_DIRECT_ORDER = 10;
 
 // Fills a square matrix of the given order and kind.
 void fill_kind(MatrixBuffer& matrix, std::int32_t order, Kind kind, std::mt19937& random) {
   fill_random(matrix, order, random);
   std::uniform_int_distribution<std::int32_t> small_value(-3, 3);
+  const std::int32_t EDGES[] = {INT32_MIN, INT32_MAX, -1, 0, 1};
+  std::uniform_int_distribution<std::size_t> edge(0, std::size(EDGES) - 1);
   for (std::int32_t row = 0; row < order; ++row) {
     for (std::int32_t column = 1; column <= order; ++column) {
       std::int32_t& element = matrix[row * order + column];
       if (kind == Kind::SMALL) element = small_value(random);
+      if (kind == Kind::EXTREME) element = EDGES[edge(random)];
       if (kind == Kind::ZERO_ROW && row == order / 2) element = 0;
       if (kind == Kind::EQUAL_ROWS && row == order - 1) element = matrix[column];
     }
   }
 }
 
-// The matrices of AGREEMENTS, each with its determinant in the direct form,
-// worked out once for all the tests that use them.
+// The matrices of AGREEMENTS, each with its determinant by the yardstick.
 struct AgreementCase {
   std::string label;
+  std::int32_t order;
   MatrixBuffer matrix;
-  std::int32_t direct;
+  std::int32_t expected;
 };
 
 const std::vector<AgreementCase>& agreement_cases() {
@@ -100,18 +112,29 @@ const std::vector<AgreementCase>& agreement_cases() {
       const Agreement& a = AGREEMENTS[i];
       made[i].label =
           "order " + std::to_string(a.order) + ", kind " + std::to_string(static_cast<int>(a.kind));
+      made[i].order = a.order;
       fill_kind(made[i].matrix, a.order, a.kind, random);
-      made[i].direct = determinant_direct(made[i].matrix);
+      made[i].expected = berkowitz_determinant(made[i].matrix);
     }
     return made;
   }();
   return cases;
 }
 
-TEST(Determinant, AgreesWithTheDirectForm) {
+TEST(Determinant, AgreesWithTheYardstick) {
   for (const AgreementCase& a : agreement_cases()) {
     SCOPED_TRACE(a.label);
-    EXPECT_EQ(determinant(a.matrix), a.direct);
+    EXPECT_EQ(determinant(a.matrix), a.expected);
+  }
+}
+
+// The direct form is the fast form's relative (both use plain changes), so
+// it too answers to the yardstick.
+TEST(DeterminantDirect, AgreesWithTheYardstick) {
+  for (const AgreementCase& a : agreement_cases()) {
+    if (a.order > LARGEST_DIRECT_ORDER) continue;
+    SCOPED_TRACE(a.label);
+    EXPECT_EQ(determinant_direct(a.matrix), a.expected);
   }
 }
 
@@ -129,13 +152,13 @@ namespace {
 // is called here on its own.
 class DeterminantVariant : public testing::TestWithParam<Variant> {};
 
-TEST_P(DeterminantVariant, AgreesWithTheDirectForm) {
+TEST_P(DeterminantVariant, AgreesWithTheYardstick) {
   if (!variant_runs_here(GetParam())) {
     GTEST_SKIP() << "not built, or this processor lacks its instructions";
   }
   for (const AgreementCase& a : agreement_cases()) {
     SCOPED_TRACE(a.label);
-    EXPECT_EQ(determinant_by(a.matrix, GetParam()), a.direct);
+    EXPECT_EQ(determinant_by(a.matrix, GetParam()), a.expected);
   }
 }
 
@@ -181,7 +204,7 @@ TEST(Determinant, RefusesOrdersOutsideItsLimits) {
 
 TEST(Determinant, OfAProductIsTheProductOfDeterminantsEvenWhenValuesWrap) {
   std::mt19937 random(20261215);
-  for (std::int32_t order = 2; order <= 9; ++order) {
+  for (std::int32_t order = 2; order <= MAX_ORDER; ++order) {
     SCOPED_TRACE(order);
     MatrixBuffer left;
     MatrixBuffer right;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "arith/product_sum_kernel.h"
-#include "arith/determinant_direct.h"
+#include "arith/test_berkowitz.h"
 #include "arith/wrap.h"
 #include "matrix/test_matrices.h"
 
@@ -40,7 +40,7 @@ TEST(ProductSum, FormsEveryProductWithAMultiplicationOfItsOwn) {
     const std::uint32_t sum =
         sum_all_products<CountingLane, 8>(n, matrix, shared_tables, counting_lanes);
     EXPECT_EQ(products_formed, static_cast<std::uint64_t>(permutations(n)));
-    EXPECT_EQ(to_int32(sum), determinant_direct(matrix));
+    EXPECT_EQ(to_int32(sum), berkowitz_determinant(matrix));
   }
 }
 

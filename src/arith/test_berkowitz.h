@@ -1,0 +1,16 @@
+// Test helper: the determinant by Berkowitz's method, a yardstick that
+// shares nothing with the permutation scan.
+#ifndef DETCHECK_ARITH_TEST_BERKOWITZ_H
+#define DETCHECK_ARITH_TEST_BERKOWITZ_H
+
+#include <cstdint>
+
+#include "matrix/matrix_buffer.h"
+
+// Returns the determinant of the square matrix of order 1 to MAX_ORDER in
+// the buffer (order = shape code % SHAPE_BASE), exact modulo 2^32. It uses
+// only additions, subtractions and multiplications, each of which wraps, so
+// the result is the integer determinant reduced modulo 2^32; O(n^4) steps.
+std::int32_t berkowitz_determinant(const MatrixBuffer& matrix);
+
+#endif  // DETCHECK_ARITH_TEST_BERKOWITZ_H
