@@ -42,19 +42,27 @@ std::uint32_t sum_products(Variant variant, std::int32_t n, const MatrixBuffer& 
 
 bool variant_runs_here(Variant variant) {
   // Each variant is built only where the compiler could build it (see
-  // CMakeLists.txt), and used only where the processor has what it needs.
+  // CMakeLists.txt), and used only where the processor has every instruction
+  // set that its compiler flag lets the compiler use, not just the one it
+  // is named after. The C library reports AVX and above only where the
+  // system also saves the wider registers.
   switch (variant) {
     case Variant::PLAIN:
       return true;
     case Variant::AVX2:
 #if defined(DETCHECK_HAVE_AVX2)
-      return __builtin_cpu_supports("avx2");
+      // -mavx2 brings AVX and the SSE sets below it.
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx");
 #else
       return false;
 #endif
     case Variant::AVX512:
 #if defined(DETCHECK_HAVE_AVX512)
-      return __builtin_cpu_supports("avx512f");
+      // -mavx512f brings AVX2 (g++ uses it there: vextracti128, vpblendvb)
+      // and, with clang++, FMA and F16C too.
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") &&
+             __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma") &&
+             __builtin_cpu_supports("f16c");
 #else
       return false;
 #endif

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
@@ -165,6 +166,16 @@ TEST_P(DeterminantVariant, AgreesWithTheYardstick) {
 INSTANTIATE_TEST_SUITE_P(Variants, DeterminantVariant,
                          testing::Values(Variant::PLAIN, Variant::AVX2, Variant::AVX512),
                          testing::PrintToStringParamName());
+
+// Where the test run names the variant that this processor must get (CI
+// runs the tests on older processors under emulation), determinant() must
+// choose that one: a variant whose instructions the processor lacks would
+// die, and a narrower one would be slow.
+TEST(Determinant, ChoosesTheVariantExpectedOnThisProcessor) {
+  const char* const expected = std::getenv("DETCHECK_EXPECTED_VARIANT");
+  if (expected == nullptr) GTEST_SKIP() << "DETCHECK_EXPECTED_VARIANT is not set";
+  EXPECT_EQ(testing::PrintToString(widest_variant_here()), expected);
+}
 
 TEST(Determinant, LeavesTheBufferAsItWas) {
   MatrixBuffer matrix;
