@@ -15,6 +15,8 @@ namespace {
 
 // No run may take longer; one that does counts as a hang.
 const char TIME_LIMIT[] = "60";
+// What timeout exits with when it ends a run, a status the program never has.
+constexpr int TIMEOUT_STATUS = 124;
 
 // The word as the shell reads it back: in single quotes, each quote of its
 // own closed, escaped and reopened.
@@ -52,7 +54,7 @@ ProgramRun run_command(const std::string& command_line, const std::string& input
   std::string scratch = testing::TempDir() + "detcheck_XXXXXX";
   if (mkdtemp(&scratch[0]) == nullptr) {
     ADD_FAILURE() << "cannot make a scratch directory in " << testing::TempDir();
-    return ProgramRun{-1, "", ""};
+    return ProgramRun{NOT_RUN, "", ""};
   }
   const std::string input_file = scratch + "/in";
   const std::string output_file = scratch + "/out";
@@ -63,21 +65,28 @@ ProgramRun run_command(const std::string& command_line, const std::string& input
     file << input;
   }
   // The function detcheck keeps the program's standard error and status in
-  // files of their own. timeout ends a hung run with status 124, which the
-  // program itself never exits with.
+  // files of their own. timeout ends a hung run.
   std::string program;
   for (const char* const* word = PROGRAM_COMMAND; *word != nullptr; ++word) {
     program += " " + shell_quoted(*word);
   }
-  const std::string command =
-      "INPUT=" + shell_quoted(input_file) + "\n" + "OUTPUT=" + shell_quoted(output_file) + "\n" +
-      "detcheck() { timeout " + TIME_LIMIT + program + " 2> " + shell_quoted(errors_file) +
-      "; echo $? > " + shell_quoted(status_file) + "; }\n" + command_line + "\n";
-  std::system(command.c_str());
+  const std::string command = "INPUT=" + shell_quoted(input_file) + "\n" +
+                              "OUTPUT=" + shell_quoted(output_file) + "\n" +
+                              "detcheck() { timeout " + TIME_LIMIT + " \"$@\"" + program + " 2> " +
+                              shell_quoted(errors_file) + "; echo $? > " +
+                              shell_quoted(status_file) + "; }\n" + command_line + "\n";
+  if (std::system(command.c_str()) == -1) ADD_FAILURE() << "cannot start the shell";
   ProgramRun run;
+  // No status means that the command line never reached the program, or
+  // broke off before the status was written: a fault in the test itself.
   const std::string status_text = file_text(status_file);
-  const int status = status_text.empty() ? -1 : std::atoi(status_text.c_str());
-  run.status = status == 124 ? -1 : status;
+  if (status_text.empty()) {
+    ADD_FAILURE() << "no status recorded: the program did not run in\n" << command_line;
+    run.status = NOT_RUN;
+  } else {
+    const int status = std::atoi(status_text.c_str());
+    run.status = status == TIMEOUT_STATUS ? TIMED_OUT : status;
+  }
   run.output = file_text(output_file);
   run.errors = file_text(errors_file);
   for (const std::string& file : {input_file, output_file, errors_file, status_file}) {

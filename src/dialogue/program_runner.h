@@ -11,9 +11,14 @@ inline const std::string PROMPT = "input size of (square) matrix nxn or 0x0 to t
 // cross build the emulator's words come first.
 extern const char* const PROGRAM_COMMAND[];
 
+// ProgramRun::status when the program did not end by itself within the time
+// limit, and when it was never run (or the shell recorded no status for it);
+// the second also fails the test at once.
+constexpr int TIMED_OUT = -1;
+constexpr int NOT_RUN = -2;
+
 struct ProgramRun {
-  int status;          // the exit status (128 + N after signal N), or -1 if the
-                       // program did not end by itself in time
+  int status;          // the exit status (128 + N after signal N), TIMED_OUT or NOT_RUN
   std::string output;  // standard output
   std::string errors;  // standard error
 };
@@ -25,8 +30,9 @@ ProgramRun run_program(const std::string& input);
 // "$INPUT" names a file holding the given bytes, and whatever is written to
 // the file "$OUTPUT" comes back as the output. For example:
 //   yes 2x2 | detcheck > /dev/full
-// The status and standard error are the program's own, wherever it stands
-// in a pipeline.
+// Words after detcheck name a command that starts the program, such as
+// `detcheck stdbuf -o0`. The status and standard error are the program's
+// own, wherever it stands in a pipeline.
 ProgramRun run_command(const std::string& command_line, const std::string& input);
 
 // Returns the whole content of a file, or "" when it cannot be read.
