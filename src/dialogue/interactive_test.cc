@@ -1,12 +1,16 @@
-// The program at a real terminal: a pseudo-terminal, typed into like a person.
+// The program driven as it is used: at a real terminal, typed into like a
+// person, and through pipes, answered by another program.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(DETCHECK_HAVE_FORKPTY)
+#include <pty.h>
+#endif
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -14,35 +18,79 @@
 
 namespace {
 
-// Ctrl-D at the start of a line: the terminal's end of input.
-const std::string CTRL_D = "\x04";
 // How long the program may take to show what it is expected to show.
 constexpr int WAIT_MS = 10000;
 
-// The program running on a pseudo-terminal, and what it has shown so far.
-// The terminal echoes what is typed and shows each line end as "\r\n".
-class Terminal {
+// TERMINAL: a pseudo-terminal, which echoes what is typed, shows each line
+// end as "\r\n", and takes Ctrl-D at the start of a line as the end of input.
+// PIPES: one pipe to the program's standard input and one from its standard
+// output; the program's output is then fully buffered unless it flushes, and
+// the end of input is the pipe being closed.
+enum class Connection { TERMINAL, PIPES };
+
+// Names a connection in test output.
+void PrintTo(Connection connection, std::ostream* out) {
+  *out << (connection == Connection::TERMINAL ? "TERMINAL" : "PIPES");
+}
+
+// Starts the program in the child of a fork.
+[[noreturn]] void exec_program() {
+  signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program gets the default
+  execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
+  _exit(127);
+}
+
+// The program running on a connection, and what it has shown so far.
+class Driven {
  public:
-  Terminal() {
-    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-    if (pid_ == 0) {
-      execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
-      _exit(127);
+  explicit Driven(Connection connection) : connection_(connection) {
+    // Typing into a program that has ended must fail, not kill the test.
+    signal(SIGPIPE, SIG_IGN);
+    if (connection == Connection::TERMINAL) {
+#if defined(DETCHECK_HAVE_FORKPTY)
+      int terminal = -1;
+      pid_ = forkpty(&terminal, nullptr, nullptr, nullptr);
+      if (pid_ == 0) exec_program();
+      to_program_ = terminal;
+      from_program_ = terminal;
+#endif
+      return;
     }
+    int input[2];
+    int output[2];
+    if (pipe(input) != 0 || pipe(output) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(input[0], STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      for (const int end : {input[0], input[1], output[0], output[1]}) close(end);
+      exec_program();
+    }
+    close(input[0]);
+    close(output[1]);
+    to_program_ = input[1];
+    from_program_ = output[0];
   }
-  ~Terminal() {
+  ~Driven() {
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    close(master_);
+    if (to_program_ >= 0 && to_program_ != from_program_) close(to_program_);
+    if (from_program_ >= 0) close(from_program_);
   }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
+  Driven(const Driven&) = delete;
+  Driven& operator=(const Driven&) = delete;
 
-  // Waits until text appears on the screen after everything waited for so
-  // far; returns false if it does not appear in time.
-  bool shows(const std::string& text) {
+  // True when the program was started.
+  bool started() const { return pid_ > 0; }
+
+  // The line end as the program's output shows it here.
+  std::string line_end() const { return connection_ == Connection::TERMINAL ? "\r\n" : "\n"; }
+
+  // Waits until text appears after everything waited for so far; returns
+  // false if it does not appear in time.
+  [[nodiscard]] bool shows(const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     for (;;) {
       const std::size_t found = screen_.find(text, seen_);
@@ -54,8 +102,19 @@ class Terminal {
     }
   }
 
-  void type(const std::string& keys) {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  // Sends keys to the program; returns false if they could not all be sent.
+  [[nodiscard]] bool type(const std::string& keys) {
+    return write(to_program_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+
+  // Ends the program's input: Ctrl-D at the start of a line at a terminal,
+  // the pipe closed otherwise.
+  [[nodiscard]] bool end_input() {
+    if (to_program_ < 0) return false;
+    if (connection_ == Connection::TERMINAL) return type("\x04");
+    close(to_program_);
+    to_program_ = -1;
+    return true;
   }
 
   // Waits for the program to end; returns its exit status, or -1 if it does
@@ -81,79 +140,98 @@ class Terminal {
  private:
   // Waits up to 100 ms for output and adds it to the screen; false if none came.
   bool read_some() {
-    pollfd ready = {master_, POLLIN, 0};
+    pollfd ready = {from_program_, POLLIN, 0};
     if (poll(&ready, 1, 100) < 0) return false;
     read_some_now();
     return true;
   }
 
   bool read_some_now() {
-    pollfd ready = {master_, POLLIN, 0};
+    pollfd ready = {from_program_, POLLIN, 0};
     if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) return false;
     char chunk[4096];
-    const ssize_t got = read(master_, chunk, sizeof chunk);
+    const ssize_t got = read(from_program_, chunk, sizeof chunk);
     if (got <= 0) return false;
     screen_.append(chunk, static_cast<std::size_t>(got));
     return true;
   }
 
-  int master_ = -1;
+  Connection connection_;
+  int to_program_ = -1;
+  int from_program_ = -1;
   pid_t pid_ = -1;
   std::string screen_;
   std::size_t seen_ = 0;
 };
 
-TEST(Terminal, ShowsThePromptBeforeAnythingIsTyped) {
-  Terminal terminal;
-  EXPECT_TRUE(terminal.shows(PROMPT));
-  terminal.type("0x0\n");
-  EXPECT_EQ(terminal.exit_status(), 0);
+class Interactive : public testing::TestWithParam<Connection> {};
+
+TEST_P(Interactive, ShowsThePromptBeforeAnythingIsTyped) {
+  Driven program(GetParam());
+  ASSERT_TRUE(program.started());
+  EXPECT_TRUE(program.shows(PROMPT));
+  ASSERT_TRUE(program.type("0x0\n"));
+  EXPECT_EQ(program.exit_status(), 0);
 }
 
-TEST(Terminal, ShowsEveryPromptBeforeItsNumberIsTyped) {
-  Terminal terminal;
-  ASSERT_TRUE(terminal.shows(PROMPT));
-  terminal.type("2x2\n");
+TEST_P(Interactive, ShowsEveryPromptBeforeItsNumberIsTyped) {
+  Driven program(GetParam());
+  ASSERT_TRUE(program.started());
+  const std::string end = program.line_end();
+  ASSERT_TRUE(program.shows(PROMPT));
+  ASSERT_TRUE(program.type("2x2\n"));
   const char* const numbers[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
   int typed = 0;
   for (const char* heading : {"Input first matrix", "Input second matrix"}) {
-    ASSERT_TRUE(terminal.shows(heading));
+    ASSERT_TRUE(program.shows(heading));
     for (int row = 1; row <= 2; ++row) {
-      ASSERT_TRUE(terminal.shows("Prepare to enter 2 numbers in row " + std::to_string(row)));
-      for (const char* position : {"first number\r\n", "last number\r\n"}) {
-        ASSERT_TRUE(terminal.shows(position)) << "before typing " << numbers[typed];
-        terminal.type(std::string(numbers[typed++]) + "\n");
+      ASSERT_TRUE(program.shows("Prepare to enter 2 numbers in row " + std::to_string(row)));
+      for (const char* position : {"first number", "last number"}) {
+        ASSERT_TRUE(program.shows(position + end)) << "before typing " << numbers[typed];
+        ASSERT_TRUE(program.type(std::string(numbers[typed++]) + "\n"));
       }
     }
   }
-  EXPECT_TRUE(terminal.shows("Determinant value of product matrix = 4\r\n"));
-  EXPECT_TRUE(terminal.shows("-2 x -2 = 4\r\n\r\n\r\n" + PROMPT));
-  terminal.type("0x0\n");
-  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_TRUE(program.shows("Determinant value of product matrix = 4" + end));
+  EXPECT_TRUE(program.shows("-2 x -2 = 4" + end + end + end + PROMPT));
+  ASSERT_TRUE(program.type("0x0\n"));
+  EXPECT_EQ(program.exit_status(), 0);
 }
 
-TEST(Terminal, CtrlDAtThePromptEndsTheProgram) {
-  Terminal terminal;
-  ASSERT_TRUE(terminal.shows(PROMPT));
-  terminal.type(CTRL_D);
-  EXPECT_EQ(terminal.exit_status(), 0);
-  EXPECT_EQ(terminal.rest(), "\r\n");
+TEST_P(Interactive, EndOfInputAtThePromptEndsTheProgram) {
+  Driven program(GetParam());
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.shows(PROMPT));
+  ASSERT_TRUE(program.end_input());
+  EXPECT_EQ(program.exit_status(), 0);
+  EXPECT_EQ(program.rest(), program.line_end());
 }
 
-TEST(Terminal, CtrlDInsideAMatrixEndsTheInputForGood) {
-  // Nothing more is typed after Ctrl-D: the pass must run to its end on its
-  // own, and the next question must meet the end of input at once.
-  Terminal terminal;
-  ASSERT_TRUE(terminal.shows(PROMPT));
-  terminal.type("2x2\n");
-  ASSERT_TRUE(terminal.shows("first number\r\n"));
-  terminal.type("1\n");
-  ASSERT_TRUE(terminal.shows("last number\r\n"));
-  terminal.type(CTRL_D);
-  EXPECT_TRUE(terminal.shows("Product of determinant values of first two matrices:\r\n"));
-  EXPECT_TRUE(terminal.shows(PROMPT));
-  EXPECT_EQ(terminal.exit_status(), 0);
-  EXPECT_EQ(terminal.rest(), "\r\n");
+TEST_P(Interactive, EndOfInputInsideAMatrixEndsTheInputForGood) {
+  // Nothing more is typed after the end of input: the pass must run to its
+  // end on its own, and the next question must meet the end of input at once.
+  Driven program(GetParam());
+  ASSERT_TRUE(program.started());
+  const std::string end = program.line_end();
+  ASSERT_TRUE(program.shows(PROMPT));
+  ASSERT_TRUE(program.type("2x2\n"));
+  ASSERT_TRUE(program.shows("first number" + end));
+  ASSERT_TRUE(program.type("1\n"));
+  ASSERT_TRUE(program.shows("last number" + end));
+  ASSERT_TRUE(program.end_input());
+  EXPECT_TRUE(program.shows("Product of determinant values of first two matrices:" + end));
+  EXPECT_TRUE(program.shows(PROMPT));
+  EXPECT_EQ(program.exit_status(), 0);
+  EXPECT_EQ(program.rest(), end);
 }
+
+#if defined(DETCHECK_HAVE_FORKPTY)
+INSTANTIATE_TEST_SUITE_P(Connections, Interactive,
+                         testing::Values(Connection::TERMINAL, Connection::PIPES),
+                         testing::PrintToStringParamName());
+#else
+INSTANTIATE_TEST_SUITE_P(Connections, Interactive, testing::Values(Connection::PIPES),
+                         testing::PrintToStringParamName());
+#endif
 
 }  // namespace
