@@ -1,7 +1,8 @@
 # Which of the tests that start the program this platform can build and run.
 # Sets DETCHECK_POSIX_TESTS when the program's tests may start it through a
 # POSIX shell (sh and timeout where the tests run, and mkdtemp), and with it
-# DETCHECK_HAVE_DEV_FULL for a device that is always full, and
+# DETCHECK_HAVE_DEV_FULL for a device that is always full, DETCHECK_STDBUF
+# for a command that unbuffers a program's output, and
 # DETCHECK_HAVE_FORKPTY, with DETCHECK_FORKPTY_LIBRARIES, for pseudo-terminals.
 include(CheckCXXSourceCompiles)
 
@@ -23,6 +24,8 @@ set(DETCHECK_HAVE_DEV_FULL OFF)
 if(EXISTS /dev/full)
   set(DETCHECK_HAVE_DEV_FULL ON)
 endif()
+# stdbuf (GNU coreutils) runs the program with unbuffered output.
+find_program(DETCHECK_STDBUF stdbuf)
 
 # forkpty is in the C library from glibc 2.34 on, in libutil before.
 set(DETCHECK_HAVE_FORKPTY OFF)
