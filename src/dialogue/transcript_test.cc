@@ -1,9 +1,14 @@
 // Whole sessions: the built program on a recorded input, its output byte for byte.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "arith/matrix_product.h"
+#include "arith/test_berkowitz.h"
+#include "arith/wrap.h"
 #include "dialogue/program_runner.h"
+#include "matrix/matrix_buffer.h"
 
 namespace {
 
@@ -16,6 +21,8 @@ const char* const SESSIONS[] = {
     "negative_order",         // -3x-3: no element asked for, three refusals
     "order_minus_100",        // rows -101, columns 0: the product is refused too
     "wrapping_diagonal",      // 65536 x 65536 wraps to 0 on both sides
+    "order_six",              // a middle order, with wide fields and wrapping determinants
+    "order_twelve",           // the largest order: 12x12 must be accepted and worked out
     "shared_lines",           // numbers sharing a line, split by commas
     "failed_element_reads",   // letters where numbers belong repeat the last number
     "malformed_sizes",        // 3X3, 3 x 3, letters, a lone 3: message, line dropped
@@ -34,6 +41,42 @@ TEST(Transcript, MatchesTheRecordedSession) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, session_output(name));
     EXPECT_EQ(run.errors, "");
+  }
+}
+
+// The sessions with a large order hold one whole pass, "NxN" and then both
+// matrices, number by number. The determinants recorded for them must be
+// the yardstick's, which shares no code with the program's own.
+TEST(Transcript, LargeOrdersShowTheYardsticksDeterminants) {
+  for (const char* name : {"order_six", "order_twelve"}) {
+    SCOPED_TRACE(name);
+    std::istringstream input(session_input(name));
+    std::int32_t order = 0;
+    char x = 0;
+    ASSERT_TRUE(input >> order >> x >> order);
+    MatrixBuffer first;
+    MatrixBuffer second;
+    MatrixBuffer product;
+    for (MatrixBuffer* matrix : {&first, &second}) {
+      (*matrix)[0] = order * (SHAPE_BASE + 1);
+      for (std::int32_t cell = 1; cell <= order * order; ++cell) {
+        ASSERT_TRUE(input >> (*matrix)[cell]);
+      }
+    }
+    multiply_matrices(first, second, product);
+    const std::int32_t a = berkowitz_determinant(first);
+    const std::int32_t b = berkowitz_determinant(second);
+    const std::int32_t ab = berkowitz_determinant(product);
+    EXPECT_EQ(ab, wrap_mul(a, b));
+    const std::string output = session_output(name);
+    for (const std::string& line : {
+             "Determinant value = " + std::to_string(a) + "\n",
+             "Determinant value = " + std::to_string(b) + "\n",
+             "Determinant value of product matrix = " + std::to_string(ab) + "\n",
+             std::to_string(a) + " x " + std::to_string(b) + " = " + std::to_string(ab) + "\n",
+         }) {
+      EXPECT_NE(output.find(line), std::string::npos) << line;
+    }
   }
 }
 
