@@ -1,17 +1,28 @@
 # Runs the program on a recorded session and checks what it did: the output
-# byte for byte as recorded, nothing on standard error, status 0. With
-# -DCRLF=ON every line end must be CR LF, as Windows writes them.
+# byte for byte as recorded, nothing on standard error, status 0, and an end
+# within TIME_LIMIT seconds. With -DCRLF=ON every line end must be CR LF, as
+# Windows writes them.
 #   cmake -DPROGRAM="[EMULATOR|...|]PROGRAM" -DSESSION=tests/sessions/NAME [-DCRLF=ON]
 #         -P check_session.cmake
-# The output is kept in the working directory when it differs.
+# Each run works in a scratch directory of its own in the working directory,
+# so that runs side by side never share a file; it is removed when the run
+# passes, and kept, with the output in it, when it does not.
+set(TIME_LIMIT 60)
 string(REPLACE "|" ";" command "${PROGRAM}")
 get_filename_component(name "${SESSION}" NAME)
-set(output_file "${CMAKE_CURRENT_BINARY_DIR}/session_${name}.out")
+string(RANDOM LENGTH 12 suffix)
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/session_${name}_${suffix}")
+file(MAKE_DIRECTORY "${scratch}")
+set(output_file "${scratch}/output")
 execute_process(COMMAND ${command}
   INPUT_FILE "${SESSION}.in"
   OUTPUT_FILE "${output_file}"
   ERROR_VARIABLE errors
-  RESULT_VARIABLE status)
+  RESULT_VARIABLE status
+  TIMEOUT ${TIME_LIMIT})
+if(status MATCHES "timeout")
+  message(FATAL_ERROR "no end within ${TIME_LIMIT} s")
+endif()
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "status ${status}, not 0")
 endif()
@@ -24,7 +35,7 @@ set(expected_file "${SESSION}.out")
 if(CRLF)
   file(READ "${SESSION}.out" expected)
   string(REPLACE "\n" "\r\n" expected "${expected}")
-  set(expected_file "${CMAKE_CURRENT_BINARY_DIR}/session_${name}.expected")
+  set(expected_file "${scratch}/expected")
   file(WRITE "${expected_file}" "${expected}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${output_file}" "${expected_file}"
@@ -32,7 +43,4 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${output_file}" "${ex
 if(differs)
   message(FATAL_ERROR "${output_file} differs from ${expected_file}")
 endif()
-file(REMOVE "${output_file}")
-if(CRLF)
-  file(REMOVE "${expected_file}")
-endif()
+file(REMOVE_RECURSE "${scratch}")

@@ -59,10 +59,11 @@ bool variant_runs_here(Variant variant) {
     case Variant::AVX512:
 #if defined(DETCHECK_HAVE_AVX512)
       // -mavx512f brings AVX2 (g++ uses it there: vextracti128, vpblendvb)
-      // and, with clang++, FMA and F16C too.
+      // and, with clang++, FMA and F16C too. F16C has no name here in
+      // clang++ 14; it only converts half-precision floats, which integer
+      // code has no use for.
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") &&
-             __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma") &&
-             __builtin_cpu_supports("f16c");
+             __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
 #else
       return false;
 #endif
