@@ -44,6 +44,16 @@ TEST(Transcript, MatchesTheRecordedSession) {
   }
 }
 
+// A thread's stack may be as small as 128 KB, and so may the main one: the
+// largest pass must fit in that.
+TEST(Transcript, LargestPassFitsInASmallStack) {
+  const ProgramRun run = run_command(R"((ulimit -s 128; detcheck < "$INPUT" > "$OUTPUT"))",
+                                     session_input("order_twelve"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, session_output("order_twelve"));
+  EXPECT_EQ(run.errors, "");
+}
+
 // The sessions with a large order hold one whole pass, "NxN" and then both
 // matrices, number by number. The determinants recorded for them must be
 // the yardstick's, which shares no code with the program's own.
