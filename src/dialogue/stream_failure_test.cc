@@ -56,8 +56,7 @@ const FailingStream FAILING_STREAMS[] = {
 
 // Writes a command line's detcheck as `detcheck stdbuf -o0`, so that each of
 // the program's writes is a system call of its own and fails on its own.
-// (Under an emulator stdbuf reaches the emulator, not the program, and the
-// output stays buffered.)
+// Built only where the program runs with no emulator before it.
 std::string unbuffered(std::string command_line) {
   const std::size_t at = command_line.find("detcheck") + std::strlen("detcheck");
   return command_line.insert(at, " stdbuf -o0");
