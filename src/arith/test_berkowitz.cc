@@ -21,8 +21,8 @@ std::int32_t berkowitz_determinant(const MatrixBuffer& matrix) {
   // poly holds the characteristic polynomial det(xI - A_r) of the leading
   // r x r block A_r, highest power first: poly[0] = 1, ..., poly[r] =
   // (-1)^r det(A_r). Going from r - 1 to r multiplies it by a lower
-  // triangular Toeplitz matrix whose first column is
-  //   1, -a(r, r), -R S, -R A S, -R A^2 S, ..., -R A^(r-3) S,
+  // triangular Toeplitz matrix whose first column has the r + 1 entries
+  //   1, -a(r-1, r-1), -R S, -R A S, -R A^2 S, ..., -R A^(r-2) S,
   // where A = A_(r-1), S its column to the right in A_r (rows 0..r-2 of
   // column r - 1) and R the row below (row r - 1, columns 0..r-2).
   std::uint32_t poly[COEFFICIENTS] = {1};

@@ -164,19 +164,21 @@ class Driven {
   std::size_t seen_ = 0;
 };
 
-class Interactive : public testing::TestWithParam<Connection> {};
+// Each test starts with the program running on the connection it names.
+class Interactive : public testing::TestWithParam<Connection> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(program.started()); }
+
+  Driven program{GetParam()};
+};
 
 TEST_P(Interactive, ShowsThePromptBeforeAnythingIsTyped) {
-  Driven program(GetParam());
-  ASSERT_TRUE(program.started());
   EXPECT_TRUE(program.shows(PROMPT));
   ASSERT_TRUE(program.type("0x0\n"));
   EXPECT_EQ(program.exit_status(), 0);
 }
 
 TEST_P(Interactive, ShowsEveryPromptBeforeItsNumberIsTyped) {
-  Driven program(GetParam());
-  ASSERT_TRUE(program.started());
   const std::string end = program.line_end();
   ASSERT_TRUE(program.shows(PROMPT));
   ASSERT_TRUE(program.type("2x2\n"));
@@ -199,8 +201,6 @@ TEST_P(Interactive, ShowsEveryPromptBeforeItsNumberIsTyped) {
 }
 
 TEST_P(Interactive, EndOfInputAtThePromptEndsTheProgram) {
-  Driven program(GetParam());
-  ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.shows(PROMPT));
   ASSERT_TRUE(program.end_input());
   EXPECT_EQ(program.exit_status(), 0);
@@ -210,8 +210,6 @@ TEST_P(Interactive, EndOfInputAtThePromptEndsTheProgram) {
 TEST_P(Interactive, EndOfInputInsideAMatrixEndsTheInputForGood) {
   // Nothing more is typed after the end of input: the pass must run to its
   // end on its own, and the next question must meet the end of input at once.
-  Driven program(GetParam());
-  ASSERT_TRUE(program.started());
   const std::string end = program.line_end();
   ASSERT_TRUE(program.shows(PROMPT));
   ASSERT_TRUE(program.type("2x2\n"));

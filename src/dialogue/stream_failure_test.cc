@@ -25,6 +25,9 @@ std::string cannot_write(int error) {
   return std::string("detcheck: cannot write standard output: ") + std::strerror(error) + "\n";
 }
 
+// The recorded 2x2 pass, then 0x0.
+const std::string FULL_PASS = session_input("full_pass");
+
 // A 4x4 pass whose input ends after its first number: the prompts up to
 // there are flushed before the input is read, some 150 bytes; the rest of
 // the pass, 1132 bytes in all, is written only when the program ends.
@@ -32,15 +35,12 @@ const std::string ENDS_AFTER_ONE_NUMBER = "4x4\n1\n";
 
 const FailingStream FAILING_STREAMS[] = {
     // a read error must not pass for the end of input
-    {"input is a directory", R"(detcheck < / > "$OUTPUT")", session_input("full_pass"),
-     cannot_read(EISDIR), "\n"},
-    {"input is closed", R"(detcheck <&- > "$OUTPUT")", session_input("full_pass"),
-     cannot_read(EBADF), "\n"},
+    {"input is a directory", R"(detcheck < / > "$OUTPUT")", FULL_PASS, cannot_read(EISDIR), "\n"},
+    {"input is closed", R"(detcheck <&- > "$OUTPUT")", FULL_PASS, cannot_read(EBADF), "\n"},
     // every byte lost must not pass for success
-    {"output to a full device", R"(detcheck < "$INPUT" > /dev/full)", session_input("full_pass"),
+    {"output to a full device", R"(detcheck < "$INPUT" > /dev/full)", FULL_PASS,
      cannot_write(ENOSPC), nullptr},
-    {"output is closed", R"(detcheck < "$INPUT" >&-)", session_input("full_pass"),
-     cannot_write(EBADF), nullptr},
+    {"output is closed", R"(detcheck < "$INPUT" >&-)", FULL_PASS, cannot_write(EBADF), nullptr},
     // the bytes left for the flush at the end must be checked too: a file
     // limit of one block (512 or 1024 bytes) lies past the flushed prompts
     {"output file limit met only at the end",
@@ -70,7 +70,7 @@ TEST(StreamFailure, IsReportedWithStatusOne) {
     for (const FailingStream& f : FAILING_STREAMS) {
       const std::string command_line =
           without_buffer ? unbuffered(f.command_line) : std::string(f.command_line);
-      SCOPED_TRACE(command_line);
+      SCOPED_TRACE(std::string(f.what) + ": " + command_line);
       const ProgramRun run = run_command(command_line, f.input);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.errors, f.message);
