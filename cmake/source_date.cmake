@@ -1,0 +1,41 @@
+# The one time that every build of a commit stamps on what it makes, so that
+# two builds of it are identical: SOURCE_DATE_EPOCH when it is set; else, in
+# a git checkout, the time of the last commit; else DETCHECK_RELEASE_EPOCH,
+# the release date kept with the version. Sets DETCHECK_SOURCE_DATE_EPOCH (in
+# seconds since 1970) and DETCHECK_SOURCE_DATE (as YYYY-MM-DD, in UTC).
+set(DETCHECK_SOURCE_DATE_EPOCH ${DETCHECK_RELEASE_EPOCH})
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(DETCHECK_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+  if(NOT DETCHECK_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a whole number of seconds since 1970, "
+      "not \"${DETCHECK_SOURCE_DATE_EPOCH}\"")
+  endif()
+elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/.git)
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      OUTPUT_VARIABLE git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(commit_time MATCHES "^[0-9]+$")
+      set(DETCHECK_SOURCE_DATE_EPOCH ${commit_time})
+    endif()
+    # A commit or a checkout writes to HEAD's log; the next build then
+    # configures again and takes the new time.
+    if(EXISTS "${git_dir}/logs/HEAD")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_dir}/logs/HEAD")
+    endif()
+  endif()
+endif()
+
+# string(TIMESTAMP) gives the time in SOURCE_DATE_EPOCH when that is set.
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${DETCHECK_SOURCE_DATE_EPOCH})
+string(TIMESTAMP DETCHECK_SOURCE_DATE "%Y-%m-%d" UTC)
+if(saved_epoch STREQUAL "")
+  unset(ENV{SOURCE_DATE_EPOCH})
+else()
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+endif()
