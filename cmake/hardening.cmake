@@ -1,0 +1,70 @@
+# The hardening that Debian builds its own packages with, each part added
+# only where a test program builds and links with it, so that compilers and
+# linkers without it (MinGW's, for some) still build everything:
+#   -fstack-protector-strong  a guard word after every local array, checked
+#                             on return;
+#   -D_FORTIFY_SOURCE=2       C library calls that check the size of the
+#                             buffer they write, where it is known;
+#                             optimised builds only, since it needs -O;
+#   -z relro -z now           relocations resolved at start and then made
+#                             read-only;
+#   PIE                       the program loads at a random address.
+# A sanitizer or fuzzing build leaves out _FORTIFY_SOURCE, so that the
+# sanitizers see the plain library calls. The user's own _FORTIFY_SOURCE
+# in CMAKE_CXX_FLAGS wins.
+option(DETCHECK_HARDENING "Build with stack protector, _FORTIFY_SOURCE, full RELRO and PIE" ON)
+if(NOT DETCHECK_HARDENING OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  return()
+endif()
+include(CheckCXXSourceCompiles)
+
+# A program that calls what the flags change: a local array, and a copy into
+# it of a size the compiler cannot see.
+set(probe "
+  #include <cstdio>
+  #include <cstring>
+  int main(int argc, char** argv) {
+    char line[16];
+    std::snprintf(line, sizeof line, \"%d\", argc);
+    std::memcpy(line, argv[0], static_cast<std::size_t>(argc) % sizeof line);
+    return line[0] == 'x';
+  }")
+
+# Adds COMPILE_FLAGS to every compile and LINK_FLAGS to every link if the
+# probe builds and links with both, with nothing said about either; NAME is
+# what configure reports.
+function(detcheck_harden result name compile_flags link_flags)
+  set(CMAKE_REQUIRED_FLAGS "-O2 ${compile_flags}")
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${link_flags})
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles("${probe}" ${result}
+    FAIL_REGEX "[Ww]arning" "[Uu]nrecogni[sz]ed" "[Uu]nknown" "[Ii]gnor")
+  if(${result})
+    separate_arguments(compile_list UNIX_COMMAND "${compile_flags}")
+    add_compile_options(${compile_list})
+    add_link_options(${link_flags})
+    message(STATUS "Hardening: ${name}")
+  else()
+    message(STATUS "Hardening: ${name}: not available")
+  endif()
+endfunction()
+
+detcheck_harden(DETCHECK_HAVE_STACK_PROTECTOR -fstack-protector-strong
+  -fstack-protector-strong -fstack-protector-strong)
+detcheck_harden(DETCHECK_HAVE_RELRO "-z relro -z now" "" LINKER:-z,relro,-z,now)
+detcheck_harden(DETCHECK_HAVE_PIE PIE -fPIE -pie)
+
+if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE|-fsanitize" AND NOT DETCHECK_FUZZ)
+  # Some compilers define _FORTIFY_SOURCE themselves; ours replaces theirs.
+  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles("${probe}" DETCHECK_HAVE_FORTIFY FAIL_REGEX "[Ww]arning")
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_QUIET)
+  if(DETCHECK_HAVE_FORTIFY)
+    add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    message(STATUS "Hardening: -D_FORTIFY_SOURCE=2 (optimised builds)")
+  else()
+    message(STATUS "Hardening: -D_FORTIFY_SOURCE=2: not available")
+  endif()
+endif()
