@@ -1,0 +1,38 @@
+# CPack runs this on its staging tree before it builds a package. A Debian
+# package gets the two files that Debian wants in /usr/share/doc/detcheck:
+# copyright, the licence in Debian's machine-readable form, made from
+# LICENSE; and changelog.gz, gzipped with no name or time stamp.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+set(doc "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+string(APPEND doc "/share/doc/${CPACK_PACKAGE_NAME}")
+file(MAKE_DIRECTORY "${doc}")
+
+# LICENSE is a title, the copyright line, then the licence's own text. In
+# the copyright file that text is indented by one blank, with " ." for each
+# empty line.
+file(STRINGS "${CPACK_DETCHECK_LICENSE}" holder REGEX "^Copyright ")
+string(REGEX REPLACE "^Copyright \\([cC]\\) " "" holder "${holder}")
+file(READ "${CPACK_DETCHECK_LICENSE}" licence)
+string(REGEX REPLACE "^.*\n(Permission is hereby granted)" "\\1" licence "${licence}")
+string(REGEX REPLACE "\n+$" "" licence "${licence}")
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+file(WRITE "${doc}/copyright" "\
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${CPACK_PACKAGE_NAME}
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+Comment: detcheck is released under the MIT licence, which Debian calls Expat.
+
+Files: *
+Copyright: ${holder}
+License: Expat
+ ${licence}
+")
+
+file(COPY_FILE "${CPACK_DETCHECK_CHANGELOG}" "${doc}/changelog")
+execute_process(COMMAND gzip -9n "${doc}/changelog" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot gzip ${doc}/changelog")
+endif()
