@@ -9,6 +9,9 @@ set(doc "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 string(APPEND doc "/share/doc/${CPACK_PACKAGE_NAME}")
 file(MAKE_DIRECTORY "${doc}")
 
+set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(CHMOD "${doc}/.." "${doc}" DIRECTORY_PERMISSIONS ${readable} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+
 # LICENSE is a title, the copyright line, then the licence's own text. In
 # the copyright file that text is indented by one blank, with " ." for each
 # empty line.
@@ -36,3 +39,5 @@ execute_process(COMMAND gzip -9n "${doc}/changelog" RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot gzip ${doc}/changelog")
 endif()
+# Both made here, so with the builder's umask: readable by all, as the rest.
+file(CHMOD "${doc}/copyright" "${doc}/changelog.gz" FILE_PERMISSIONS ${readable})

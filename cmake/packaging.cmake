@@ -22,6 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # CPack runs these on its staging tree just before it packs it.
 set(CPACK_PRE_BUILD_SCRIPTS
+  ${CMAKE_CURRENT_LIST_DIR}/open_directories.cmake
   ${CMAKE_CURRENT_LIST_DIR}/gzip_man_pages.cmake
   ${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake)
 set(CPACK_DETCHECK_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -25,8 +25,14 @@ cmake --build "build-$target" -j
 if [[ $target == *mingw* ]]; then
   # Wine's server stays up for the whole run, because one that stops when
   # its last program ends refuses a program starting at that moment; if this
-  # script started it, it stops it at the end. Wine's configuration is made
-  # once, before the tests.
+  # script started it, it stops it at the end. The server needs Wine's
+  # configuration directory (its prefix): on a new machine, that is made
+  # first, and the server that made it is let go. wineboot then brings the
+  # configuration up to date, once, before the tests.
+  if [ ! -d "${WINEPREFIX:-$HOME/.wine}" ]; then
+    wineboot --init
+    wineserver --wait
+  fi
   if wineserver --persistent; then trap 'wineserver --kill' EXIT; fi
   wineboot --init
 fi

@@ -1,0 +1,11 @@
+# CPack runs this on its staging tree before it builds a package. The
+# directories there were made with the builder's umask; in the package each
+# is open to all (rwxr-xr-x), as on the system it is unpacked on, whatever
+# that umask was. The files have the modes that the install rules give them.
+file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
+    file(CHMOD "${entry}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()
