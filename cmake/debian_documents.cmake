@@ -9,9 +9,6 @@ set(doc "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 string(APPEND doc "/share/doc/${CPACK_PACKAGE_NAME}")
 file(MAKE_DIRECTORY "${doc}")
 
-set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(CHMOD "${doc}/.." "${doc}" DIRECTORY_PERMISSIONS ${readable} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
-
 # LICENSE is a title, the copyright line, then the licence's own text. In
 # the copyright file that text is indented by one blank, with " ." for each
 # empty line.
@@ -25,7 +22,7 @@ string(REPLACE "\n" "\n " licence "${licence}")
 file(WRITE "${doc}/copyright" "\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${CPACK_PACKAGE_NAME}
-Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+Upstream-Contact: ${CPACK_DETCHECK_UPSTREAM_CONTACT}
 Comment: detcheck is released under the MIT licence, which Debian calls Expat.
 
 Files: *
@@ -34,10 +31,13 @@ License: Expat
  ${licence}
 ")
 
-file(COPY_FILE "${CPACK_DETCHECK_CHANGELOG}" "${doc}/changelog")
+file(READ "${CPACK_DETCHECK_CHANGELOG}" changelog)
+file(WRITE "${doc}/changelog" "${changelog}")
 execute_process(COMMAND gzip -9n "${doc}/changelog" RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot gzip ${doc}/changelog")
 endif()
-# Both made here, so with the builder's umask: readable by all, as the rest.
-file(CHMOD "${doc}/copyright" "${doc}/changelog.gz" FILE_PERMISSIONS ${readable})
+# Both were made here, with the builder's umask; like every other file in
+# the package, they are readable by all. (Directories come later.)
+file(CHMOD "${doc}/copyright" "${doc}/changelog.gz"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

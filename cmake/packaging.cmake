@@ -4,7 +4,10 @@
 # Windows: a zip of the program, the licence and the README. Both strip the
 # program and are the same, byte for byte, however often they are built from
 # one commit.
-set(DETCHECK_MAINTAINER "detcheck developers <maintainers@detcheck.org>" CACHE STRING
+# Where the detcheck developers take reports; whoever packages detcheck
+# may name themselves as the packages' maintainer.
+set(DETCHECK_UPSTREAM_CONTACT "detcheck developers <maintainers@detcheck.org>")
+set(DETCHECK_MAINTAINER "${DETCHECK_UPSTREAM_CONTACT}" CACHE STRING
   "Who answers for the packages, as \"Name <address>\"")
 set(CPACK_PACKAGE_NAME detcheck)
 set(CPACK_PACKAGE_CONTACT "${DETCHECK_MAINTAINER}")
@@ -22,9 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # CPack runs these on its staging tree just before it packs it.
 set(CPACK_PRE_BUILD_SCRIPTS
-  ${CMAKE_CURRENT_LIST_DIR}/open_directories.cmake
   ${CMAKE_CURRENT_LIST_DIR}/gzip_man_pages.cmake
-  ${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake)
+  ${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/open_directories.cmake)
+set(CPACK_DETCHECK_UPSTREAM_CONTACT ${DETCHECK_UPSTREAM_CONTACT})
 set(CPACK_DETCHECK_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DETCHECK_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 # CPack reads this as it starts each package: it sets the time stamped
