@@ -1,7 +1,7 @@
 # CPack runs this on its staging tree before it builds a package. A Debian
 # package gets the two files that Debian wants in /usr/share/doc/detcheck:
 # copyright, the licence in Debian's machine-readable form, made from
-# LICENSE; and changelog.gz, gzipped with no name or time stamp.
+# LICENSE; and the changelog, which gzip_documents.cmake then gzips.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -33,11 +33,7 @@ License: Expat
 
 file(READ "${CPACK_DETCHECK_CHANGELOG}" changelog)
 file(WRITE "${doc}/changelog" "${changelog}")
-execute_process(COMMAND gzip -9n "${doc}/changelog" RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "cannot gzip ${doc}/changelog")
-endif()
 # Both were made here, with the builder's umask; like every other file in
 # the package, they are readable by all. (Directories come later.)
-file(CHMOD "${doc}/copyright" "${doc}/changelog.gz"
+file(CHMOD "${doc}/copyright" "${doc}/changelog"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

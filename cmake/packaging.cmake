@@ -3,7 +3,7 @@
 # wants, and its library dependencies from dpkg-shlibdeps. `cpack -G ZIP` on
 # Windows: a zip of the program, the licence and the README. Both strip the
 # program and are the same, byte for byte, however often they are built from
-# one commit.
+# one commit with the same umask.
 # Where the detcheck developers take reports; whoever packages detcheck
 # may name themselves as the packages' maintainer.
 set(DETCHECK_UPSTREAM_CONTACT "detcheck developers <maintainers@detcheck.org>")
@@ -25,8 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # CPack runs these on its staging tree just before it packs it.
 set(CPACK_PRE_BUILD_SCRIPTS
-  ${CMAKE_CURRENT_LIST_DIR}/gzip_man_pages.cmake
   ${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/gzip_documents.cmake
   ${CMAKE_CURRENT_LIST_DIR}/open_directories.cmake)
 set(CPACK_DETCHECK_UPSTREAM_CONTACT ${DETCHECK_UPSTREAM_CONTACT})
 set(CPACK_DETCHECK_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
