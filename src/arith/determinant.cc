@@ -3,8 +3,8 @@
 
 #include "arith/determinant_direct.h"
 #include "arith/product_sum.h"
-#include "arith/wrap.h"
 #include "matrix/console.h"
+#include "matrix/wrap.h"
 
 // The fast form is in product_sum_kernel.h; this file chooses which build of
 // it runs, and answers the orders it does not take.

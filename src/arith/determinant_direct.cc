@@ -2,7 +2,7 @@
 #include "arith/determinant_direct.h"
 
 #include "arith/plain_changes.h"
-#include "arith/wrap.h"
+#include "matrix/wrap.h"
 
 std::int32_t determinant_direct(const MatrixBuffer& matrix) {
   const std::int32_t n = matrix[0] % SHAPE_BASE;

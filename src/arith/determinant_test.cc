@@ -11,10 +11,10 @@
 
 #include "arith/determinant_direct.h"
 #include "arith/matrix_product.h"
-#include "arith/test_berkowitz.h"
-#include "arith/wrap.h"
-#include "matrix/console_capture.h"
-#include "matrix/test_matrices.h"
+#include "matrix/wrap.h"
+#include "testing/berkowitz.h"
+#include "testing/console_capture.h"
+#include "testing/test_matrices.h"
 
 namespace {
 

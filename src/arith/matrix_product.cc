@@ -1,8 +1,8 @@
 // The matrix product of two buffers, into a third.
 #include "arith/matrix_product.h"
 
-#include "arith/wrap.h"
 #include "matrix/console.h"
+#include "matrix/wrap.h"
 
 std::int32_t multiply_matrices(const MatrixBuffer& left, const MatrixBuffer& right,
                                MatrixBuffer& product) {

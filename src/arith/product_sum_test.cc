@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "arith/product_sum_kernel.h"
-#include "arith/test_berkowitz.h"
-#include "arith/wrap.h"
-#include "matrix/test_matrices.h"
+#include "matrix/wrap.h"
+#include "testing/berkowitz.h"
+#include "testing/test_matrices.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "arith/determinant.h"
 #include "arith/matrix_product.h"
-#include "arith/wrap.h"
 #include "matrix/console.h"
 #include "matrix/matrix_buffer.h"
 #include "matrix/matrix_display.h"
 #include "matrix/matrix_entry.h"
+#include "matrix/wrap.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dialogue/program_runner.h"
+#include "testing/program_runner.h"
 
 namespace {
 

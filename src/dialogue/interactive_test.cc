@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "dialogue/program_runner.h"
+#include "testing/program_runner.h"
 
 namespace {
 

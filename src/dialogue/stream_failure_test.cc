@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue/program_runner.h"
+#include "testing/program_runner.h"
 
 namespace {
 

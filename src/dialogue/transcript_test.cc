@@ -5,10 +5,10 @@
 #include <string>
 
 #include "arith/matrix_product.h"
-#include "arith/test_berkowitz.h"
-#include "arith/wrap.h"
-#include "dialogue/program_runner.h"
 #include "matrix/matrix_buffer.h"
+#include "matrix/wrap.h"
+#include "testing/berkowitz.h"
+#include "testing/program_runner.h"
 
 namespace {
 

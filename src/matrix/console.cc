@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "arith/wrap.h"
+#include "matrix/wrap.h"
 
 // "%d" in a pattern takes an int; every number here is a std::int32_t.
 static_assert(std::is_same<std::int32_t, int>::value, "int must be 32 bits");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "matrix/console_capture.h"
+#include "testing/console_capture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "matrix/console_capture.h"
-#include "matrix/test_matrices.h"
+#include "testing/console_capture.h"
+#include "testing/test_matrices.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "matrix/console.h"
-#include "matrix/console_capture.h"
-#include "matrix/test_matrices.h"
+#include "testing/console_capture.h"
+#include "testing/test_matrices.h"
 
 namespace {
 

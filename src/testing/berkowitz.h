@@ -1,7 +1,7 @@
 // Test helper: the determinant by Berkowitz's method, a yardstick that
 // shares nothing with the permutation scan.
-#ifndef DETCHECK_ARITH_TEST_BERKOWITZ_H
-#define DETCHECK_ARITH_TEST_BERKOWITZ_H
+#ifndef DETCHECK_TESTING_BERKOWITZ_H
+#define DETCHECK_TESTING_BERKOWITZ_H
 
 #include <cstdint>
 
@@ -13,4 +13,4 @@
 // the result is the integer determinant reduced modulo 2^32; O(n^4) steps.
 std::int32_t berkowitz_determinant(const MatrixBuffer& matrix);
 
-#endif  // DETCHECK_ARITH_TEST_BERKOWITZ_H
+#endif  // DETCHECK_TESTING_BERKOWITZ_H

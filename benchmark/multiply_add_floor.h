@@ -1,6 +1,6 @@
 // The least time the determinant's products can take: multiply-adds alone.
-#ifndef DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_H
-#define DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_H
+#ifndef DETCHECK_BENCHMARK_MULTIPLY_ADD_FLOOR_H
+#define DETCHECK_BENCHMARK_MULTIPLY_ADD_FLOOR_H
 
 #include <cstdint>
 
@@ -17,4 +17,4 @@ std::uint32_t multiply_add_floor_plain(std::uint32_t products, std::uint32_t see
 std::uint32_t multiply_add_floor_avx2(std::uint32_t products, std::uint32_t seed);
 std::uint32_t multiply_add_floor_avx512(std::uint32_t products, std::uint32_t seed);
 
-#endif  // DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_H
+#endif  // DETCHECK_BENCHMARK_MULTIPLY_ADD_FLOOR_H

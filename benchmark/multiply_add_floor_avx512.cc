@@ -1,6 +1,6 @@
 // The floor for AVX-512; this file is compiled with -mavx512f.
-#include "arith/multiply_add_floor.h"
-#include "arith/multiply_add_floor_kernel.h"
+#include "multiply_add_floor.h"
+#include "multiply_add_floor_kernel.h"
 
 std::uint32_t multiply_add_floor_avx512(std::uint32_t products, std::uint32_t seed) {
   // One 512-bit register of lanes, as in the hot loop; the loop runs as

@@ -1,6 +1,6 @@
 // Test helper: runs the built program on an input and collects what it did.
-#ifndef DETCHECK_DIALOGUE_PROGRAM_RUNNER_H
-#define DETCHECK_DIALOGUE_PROGRAM_RUNNER_H
+#ifndef DETCHECK_TESTING_PROGRAM_RUNNER_H
+#define DETCHECK_TESTING_PROGRAM_RUNNER_H
 
 #include <string>
 
@@ -42,4 +42,4 @@ std::string file_text(const std::string& path);
 std::string session_input(const std::string& name);
 std::string session_output(const std::string& name);
 
-#endif  // DETCHECK_DIALOGUE_PROGRAM_RUNNER_H
+#endif  // DETCHECK_TESTING_PROGRAM_RUNNER_H

@@ -5,9 +5,9 @@
 
 #include "arith/determinant.h"
 #include "arith/determinant_direct.h"
-#include "arith/multiply_add_floor.h"
-#include "arith/wrap.h"
-#include "matrix/test_matrices.h"
+#include "matrix/wrap.h"
+#include "multiply_add_floor.h"
+#include "testing/test_matrices.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 //
 // Included only by the multiply_add_floor*.cc files, each compiled for its
 // own instruction set; everything here has internal linkage.
-#ifndef DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_KERNEL_H
-#define DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_KERNEL_H
+#ifndef DETCHECK_BENCHMARK_MULTIPLY_ADD_FLOOR_KERNEL_H
+#define DETCHECK_BENCHMARK_MULTIPLY_ADD_FLOOR_KERNEL_H
 
 #include <cstdint>
 #include <cstring>
@@ -60,4 +60,4 @@ std::uint32_t multiply_add(std::uint32_t products, std::uint32_t seed) {
 
 }  // namespace
 
-#endif  // DETCHECK_ARITH_MULTIPLY_ADD_FLOOR_KERNEL_H
+#endif  // DETCHECK_BENCHMARK_MULTIPLY_ADD_FLOOR_KERNEL_H

@@ -1,6 +1,6 @@
 // Signed 32-bit arithmetic that wraps modulo 2^32 instead of overflowing.
-#ifndef DETCHECK_ARITH_WRAP_H
-#define DETCHECK_ARITH_WRAP_H
+#ifndef DETCHECK_MATRIX_WRAP_H
+#define DETCHECK_MATRIX_WRAP_H
 
 #include <cstdint>
 
@@ -18,4 +18,4 @@ constexpr std::int32_t wrap_mul(std::int32_t a, std::int32_t b) {
   return to_int32(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-#endif  // DETCHECK_ARITH_WRAP_H
+#endif  // DETCHECK_MATRIX_WRAP_H

@@ -1,5 +1,5 @@
 // Test helper: runs the console on a given input and collects its output.
-#include "matrix/console_capture.h"
+#include "testing/console_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@ for target in dialogue console routines; do
   mkdir -p "$corpus"
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix=build-fuzz/crash-$target-)
-  [ "$target" = dialogue ] && options+=(-dict=src/dialogue/dialogue_fuzz.dict)
+  [ "$target" = dialogue ] && options+=(-dict=fuzz/dialogue_fuzz.dict)
   echo "== fuzzing $target for $seconds s"
   build-fuzz/detcheck_fuzz_$target "${options[@]}" "$corpus" tests/sessions
 done

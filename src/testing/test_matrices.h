@@ -1,6 +1,6 @@
 // Test helper: buffers filled from a shape code and a list of elements.
-#ifndef DETCHECK_MATRIX_TEST_MATRICES_H
-#define DETCHECK_MATRIX_TEST_MATRICES_H
+#ifndef DETCHECK_TESTING_TEST_MATRICES_H
+#define DETCHECK_TESTING_TEST_MATRICES_H
 
 #include <cstdint>
 #include <initializer_list>
@@ -28,4 +28,4 @@ inline void fill_random(MatrixBuffer& matrix, std::int32_t order, std::mt19937& 
   for (std::int32_t cell = 1; cell <= order * order; ++cell) matrix[cell] = any_value(random);
 }
 
-#endif  // DETCHECK_MATRIX_TEST_MATRICES_H
+#endif  // DETCHECK_TESTING_TEST_MATRICES_H

@@ -1,6 +1,6 @@
 // The floor for AVX2; this file is compiled with -mavx2.
-#include "arith/multiply_add_floor.h"
-#include "arith/multiply_add_floor_kernel.h"
+#include "multiply_add_floor.h"
+#include "multiply_add_floor_kernel.h"
 
 std::uint32_t multiply_add_floor_avx2(std::uint32_t products, std::uint32_t seed) {
   // One 256-bit register of lanes, as the asm needs; with 12 accumulators

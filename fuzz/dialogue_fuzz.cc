@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "arith/wrap.h"
 #include "dialogue/dialogue.h"
 #include "matrix/console.h"
 #include "matrix/matrix_buffer.h"
+#include "matrix/wrap.h"
 
 // This target links a determinant of its own, so that the fuzzer spends its
 // time on input handling rather than on up to 12! products a matrix. It

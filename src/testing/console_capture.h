@@ -1,6 +1,6 @@
 // Test helper: runs the console on a given input and collects its output.
-#ifndef DETCHECK_MATRIX_CONSOLE_CAPTURE_H
-#define DETCHECK_MATRIX_CONSOLE_CAPTURE_H
+#ifndef DETCHECK_TESTING_CONSOLE_CAPTURE_H
+#define DETCHECK_TESTING_CONSOLE_CAPTURE_H
 
 #include <cstdio>
 #include <string>
@@ -22,4 +22,4 @@ class CapturedConsole {
   std::FILE* output_;
 };
 
-#endif  // DETCHECK_MATRIX_CONSOLE_CAPTURE_H
+#endif  // DETCHECK_TESTING_CONSOLE_CAPTURE_H

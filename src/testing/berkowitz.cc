@@ -1,7 +1,7 @@
 // Test helper: the determinant by Berkowitz's method.
-#include "arith/test_berkowitz.h"
+#include "testing/berkowitz.h"
 
-#include "arith/wrap.h"
+#include "matrix/wrap.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Test helper: runs the built program on an input and collects what it did.
-#include "dialogue/program_runner.h"
+#include "testing/program_runner.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

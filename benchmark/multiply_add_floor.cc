@@ -1,7 +1,7 @@
 // The floor for the plain variant, and the choice among the variants.
-#include "arith/multiply_add_floor.h"
+#include "multiply_add_floor.h"
 
-#include "arith/multiply_add_floor_kernel.h"
+#include "multiply_add_floor_kernel.h"
 
 std::uint32_t multiply_add_floor_plain(std::uint32_t products, std::uint32_t seed) {
   // Four lanes of the baseline's vectors, as the plain hot loop has them
