@@ -9,7 +9,7 @@ std::uint32_t multiply_add_floor_plain(std::uint32_t products, std::uint32_t see
   // is as fast as with 8 or 12.
   using PlainLanes = std::uint32_t __attribute__((vector_size(16)));
   constexpr std::size_t PLAIN_ACCUMULATORS = 6;
-  return multiply_add<PlainLanes, PLAIN_ACCUMULATORS>(products, seed);
+  return floor_loop<PlainLanes, PLAIN_ACCUMULATORS>(products, seed);
 }
 
 std::uint32_t multiply_add_floor(Variant variant, std::uint32_t products, std::uint32_t seed) {

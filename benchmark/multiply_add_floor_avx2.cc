@@ -7,5 +7,5 @@ std::uint32_t multiply_add_floor_avx2(std::uint32_t products, std::uint32_t seed
   // the loop is faster than with 6 or 8.
   using Lanes8 = std::uint32_t __attribute__((vector_size(32)));
   constexpr std::size_t AVX2_ACCUMULATORS = 12;
-  return multiply_add<Lanes8, AVX2_ACCUMULATORS>(products, seed);
+  return floor_loop<Lanes8, AVX2_ACCUMULATORS>(products, seed);
 }

@@ -7,5 +7,5 @@ std::uint32_t multiply_add_floor_avx512(std::uint32_t products, std::uint32_t se
   // fast with 6 accumulators as with 12.
   using Lanes16 = std::uint32_t __attribute__((vector_size(64)));
   constexpr std::size_t AVX512_ACCUMULATORS = 12;
-  return multiply_add<Lanes16, AVX512_ACCUMULATORS>(products, seed);
+  return floor_loop<Lanes16, AVX512_ACCUMULATORS>(products, seed);
 }

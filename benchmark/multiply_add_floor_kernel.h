@@ -14,8 +14,8 @@ namespace {
 // Adds lanes x factors[k] into sums[k] for every k in K, as a fold so that
 // the accumulators stay in registers at any optimisation level.
 template <typename V, std::size_t... K>
-void multiply_add_all(V (&sums)[sizeof...(K)], const V& lanes, const V (&factors)[sizeof...(K)],
-                      std::index_sequence<K...>) {
+void multiply_add_each(V (&sums)[sizeof...(K)], const V& lanes, const V (&factors)[sizeof...(K)],
+                       std::index_sequence<K...>) {
   ((sums[K] += lanes * factors[K]), ...);
 }
 
@@ -24,7 +24,7 @@ void multiply_add_all(V (&sums)[sizeof...(K)], const V& lanes, const V (&factors
 // every accumulator. Each file chooses the number of accumulators that
 // makes its loop fastest.
 template <typename V, std::size_t ACCUMULATORS>
-std::uint32_t multiply_add(std::uint32_t products, std::uint32_t seed) {
+std::uint32_t floor_loop(std::uint32_t products, std::uint32_t seed) {
   constexpr std::uint32_t LANES = sizeof(V) / sizeof(std::uint32_t);
   V factors[ACCUMULATORS];
   V sums[ACCUMULATORS];
@@ -47,7 +47,7 @@ std::uint32_t multiply_add(std::uint32_t products, std::uint32_t seed) {
       __asm__ volatile("" : "+m"(lanes));  // any other processor: through memory
 #endif
     }
-    multiply_add_all(sums, lanes, factors, std::make_index_sequence<ACCUMULATORS>());
+    multiply_add_each(sums, lanes, factors, std::make_index_sequence<ACCUMULATORS>());
   }
   std::uint32_t total = 0;
   for (const V& sum : sums) {

@@ -22,19 +22,19 @@ void refuse_order(std::int32_t order) {
 }
 
 // Runs the chosen variant of the hot loop, or the plain one.
-std::uint32_t sum_products(Variant variant, std::int32_t n, const MatrixBuffer& matrix) {
+std::uint32_t product_sum_by(Variant variant, std::int32_t n, const MatrixBuffer& matrix) {
   if (!variant_runs_here(variant)) variant = Variant::PLAIN;
   switch (variant) {
 #if defined(DETCHECK_HAVE_AVX2)
     case Variant::AVX2:
-      return sum_products_avx2(n, matrix);
+      return product_sum_avx2(n, matrix);
 #endif
 #if defined(DETCHECK_HAVE_AVX512)
     case Variant::AVX512:
-      return sum_products_avx512(n, matrix);
+      return product_sum_avx512(n, matrix);
 #endif
     default:
-      return sum_products_plain(n, matrix);
+      return product_sum_plain(n, matrix);
   }
 }
 
@@ -90,5 +90,5 @@ std::int32_t determinant_by(const MatrixBuffer& matrix, Variant variant) {
   // Below TOP_COLUMNS columns the hot loop has nothing to split, and there
   // are at most 4! products.
   if (n < TOP_COLUMNS) return determinant_direct(matrix);
-  return to_int32(sum_products(variant, n, matrix));
+  return to_int32(product_sum_by(variant, n, matrix));
 }

@@ -14,10 +14,10 @@ constexpr std::int32_t TOP_COLUMNS = 5;
 // Each returns the determinant modulo 2^32 of the square matrix of order n,
 // from TOP_COLUMNS to MAX_ORDER: the signed sum of its n! products, each formed
 // by a multiplication of its own. They differ only in the instructions they
-// use: sum_products_plain runs anywhere, each other one only where the
+// use: product_sum_plain runs anywhere, each other one only where the
 // processor has its instruction set.
-std::uint32_t sum_products_plain(std::int32_t n, const MatrixBuffer& matrix);
-std::uint32_t sum_products_avx2(std::int32_t n, const MatrixBuffer& matrix);
-std::uint32_t sum_products_avx512(std::int32_t n, const MatrixBuffer& matrix);
+std::uint32_t product_sum_plain(std::int32_t n, const MatrixBuffer& matrix);
+std::uint32_t product_sum_avx2(std::int32_t n, const MatrixBuffer& matrix);
+std::uint32_t product_sum_avx512(std::int32_t n, const MatrixBuffer& matrix);
 
 #endif  // DETCHECK_ARITH_PRODUCT_SUM_H

@@ -8,12 +8,12 @@ namespace {
 // accumulators are slower. (Vectors of 16 lanes, two registers each, make
 // g++ keep the accumulators in memory.)
 using Lanes8 = std::uint32_t __attribute__((vector_size(32)));
-constexpr std::size_t AVX2_GROUP = 12;
+constexpr std::size_t AVX2_ACCUMULATORS = 12;
 
 LaneTables<Lanes8> avx2_lanes;
 
 }  // namespace
 
-std::uint32_t sum_products_avx2(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_all_products<Lanes8, AVX2_GROUP>(n, matrix, shared_tables, avx2_lanes);
+std::uint32_t product_sum_avx2(std::int32_t n, const MatrixBuffer& matrix) {
+  return sum_over_arrangements<Lanes8, AVX2_ACCUMULATORS>(n, matrix, shared_tables, avx2_lanes);
 }

@@ -7,12 +7,13 @@ namespace {
 // fit in the 32 vector registers, and the top factor is broadcast from
 // memory by the multiplication itself. 20 or 30 accumulators are slower.
 using Lanes16 = std::uint32_t __attribute__((vector_size(64)));
-constexpr std::size_t AVX512_GROUP = 24;
+constexpr std::size_t AVX512_ACCUMULATORS = 24;
 
 LaneTables<Lanes16> avx512_lanes;
 
 }  // namespace
 
-std::uint32_t sum_products_avx512(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_all_products<Lanes16, AVX512_GROUP>(n, matrix, shared_tables, avx512_lanes);
+std::uint32_t product_sum_avx512(std::int32_t n, const MatrixBuffer& matrix) {
+  return sum_over_arrangements<Lanes16, AVX512_ACCUMULATORS>(n, matrix, shared_tables,
+                                                             avx512_lanes);
 }

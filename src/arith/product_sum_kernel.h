@@ -265,28 +265,31 @@ void multiply_runs(const RowSetTree& tree, std::int32_t nodes, LaneTables<V>& la
   }
 }
 
-// Adds rest x factors[j] into acc[j] for every j in J. Written as a fold
-// rather than a loop, so that no compiler turns it into a loop over j
-// inside a loop over the row sets, with the accumulators in memory.
-template <typename V, std::size_t... J>
-void multiply_add(V (&acc)[sizeof...(J)], const V& rest, const std::uint32_t* factors,
-                  std::index_sequence<J...>) {
-  ((acc[J] += rest * factors[J]), ...);
+// Adds run_product x factors[k] into acc[k] for every k in K: each
+// accumulator takes a product of its own. Written as a fold rather than a
+// loop, so that no compiler turns it into a loop over k inside a loop over
+// the row sets, with the accumulators in memory.
+template <typename V, std::size_t... K>
+void multiply_add_each(V (&acc)[sizeof...(K)], const V& run_product, const std::uint32_t* factors,
+                       std::index_sequence<K...>) {
+  ((acc[K] += run_product * factors[K]), ...);
 }
 
 // Forms every product (runs of a row set) x (top factor) and sets `sums` to
-// their sum in each lane. GROUP top orders are taken at a time, each with an
-// accumulator of its own that stays in a register. One accumulator for all
-// of them would let the compiler turn runs * f0 + runs * f1 + ... into
+// their sum in each lane; run_products[c] holds the runs of row set c.
+// ACCUMULATORS top orders are taken at a time, each with an accumulator of
+// its own that stays in a register. One accumulator for all of them would
+// let the compiler turn runs * f0 + runs * f1 + ... into
 // runs * (f0 + f1 + ...), which no longer forms each product.
-template <typename V, std::size_t GROUP>
-void add_products(const V* rests, std::int32_t sets, const TopFactors& top, V& sums) {
-  static_assert(TOP_ORDERS % GROUP == 0, "the groups must cover the top orders");
+template <typename V, std::size_t ACCUMULATORS>
+void sum_lane_products(const V* run_products, std::int32_t sets, const TopFactors& top, V& sums) {
+  static_assert(TOP_ORDERS % ACCUMULATORS == 0, "the accumulators must cover the top orders");
   sums = V{};
-  for (std::size_t first = 0; first < TOP_ORDERS; first += GROUP) {
-    V acc[GROUP] = {};
+  for (std::size_t first = 0; first < TOP_ORDERS; first += ACCUMULATORS) {
+    V acc[ACCUMULATORS] = {};
     for (std::int32_t c = 0; c < sets; ++c) {
-      multiply_add(acc, rests[c], &top[c][first], std::make_index_sequence<GROUP>());
+      multiply_add_each(acc, run_products[c], &top[c][first],
+                        std::make_index_sequence<ACCUMULATORS>());
     }
     for (const V& a : acc) sums += a;
   }
@@ -295,15 +298,15 @@ void add_products(const V* rests, std::int32_t sets, const TopFactors& top, V& s
 // Forms and adds every product of one batch of arrangements, the first of
 // them arrangement number `first`, and returns their signed sum over the
 // first `live` lanes.
-template <typename V, std::size_t GROUP>
-std::uint32_t add_batch(std::int32_t n, std::int32_t nodes, std::int32_t sets,
-                        const SharedTables& shared, LaneTables<V>& lanes, std::uint32_t first,
-                        std::int32_t live) {
+template <typename V, std::size_t ACCUMULATORS>
+std::uint32_t sum_arrangement_batch(std::int32_t n, std::int32_t nodes, std::int32_t sets,
+                                    const SharedTables& shared, LaneTables<V>& lanes,
+                                    std::uint32_t first, std::int32_t live) {
   gather_row_factors<V>(n, shared.elements, lanes);
   tabulate_runs<V>(n, lanes);
   multiply_runs<V>(shared.tree, nodes, lanes);
   V sums;
-  add_products<V, GROUP>(&lanes.upper[nodes - sets], sets, shared.top, sums);
+  sum_lane_products<V, ACCUMULATORS>(&lanes.upper[nodes - sets], sets, shared.top, sums);
 
   // Plain changes alternate the parity: arrangement a has the parity of a.
   std::uint32_t lane_sums[LANES<V>];
@@ -319,9 +322,9 @@ std::uint32_t add_batch(std::int32_t n, std::int32_t nodes, std::int32_t sets,
 // Runs through every arrangement of the lower columns, LANES<V> at a time,
 // and returns the signed sum of all n! products. An order outside
 // TOP_COLUMNS..MAX_ORDER, which the tables do not fit, gives 0.
-template <typename V, std::size_t GROUP>
-std::uint32_t sum_all_products(std::int32_t n, const MatrixBuffer& matrix, SharedTables& shared,
-                               LaneTables<V>& lanes) {
+template <typename V, std::size_t ACCUMULATORS>
+std::uint32_t sum_over_arrangements(std::int32_t n, const MatrixBuffer& matrix,
+                                    SharedTables& shared, LaneTables<V>& lanes) {
   if (n < TOP_COLUMNS || n > MAX_ORDER) return 0;
   load_elements(n, matrix, shared.elements);
   const std::int32_t nodes = build_row_set_tree(n, shared.tree);
@@ -352,7 +355,7 @@ std::uint32_t sum_all_products(std::int32_t n, const MatrixBuffer& matrix, Share
       if (arrangement > 0) apply_next_swap(counter, direction, m, columns);
       for (std::int32_t q = 1; q <= m; ++q) lanes.lower[q][live] = columns[q];
     }
-    sum += add_batch<V, GROUP>(n, nodes, sets, shared, lanes, first, live);
+    sum += sum_arrangement_batch<V, ACCUMULATORS>(n, nodes, sets, shared, lanes, first, live);
   }
   return sum;
 }

@@ -13,7 +13,7 @@ using PlainLanes = std::uint32_t;
 #endif
 // Eight accumulators, the lanes and a factor fit in the 16 registers of
 // x86-64, general or SSE2.
-constexpr std::size_t PLAIN_GROUP = 8;
+constexpr std::size_t PLAIN_ACCUMULATORS = 8;
 
 LaneTables<PlainLanes> plain_lanes;
 
@@ -21,6 +21,7 @@ LaneTables<PlainLanes> plain_lanes;
 
 SharedTables shared_tables;
 
-std::uint32_t sum_products_plain(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_all_products<PlainLanes, PLAIN_GROUP>(n, matrix, shared_tables, plain_lanes);
+std::uint32_t product_sum_plain(std::int32_t n, const MatrixBuffer& matrix) {
+  return sum_over_arrangements<PlainLanes, PLAIN_ACCUMULATORS>(n, matrix, shared_tables,
+                                                               plain_lanes);
 }

@@ -38,7 +38,7 @@ TEST(ProductSum, FormsEveryProductWithAMultiplicationOfItsOwn) {
     fill_random(matrix, n, random);
     products_formed = 0;
     const std::uint32_t sum =
-        sum_all_products<CountingLane, 8>(n, matrix, shared_tables, counting_lanes);
+        sum_over_arrangements<CountingLane, 8>(n, matrix, shared_tables, counting_lanes);
     EXPECT_EQ(products_formed, static_cast<std::uint64_t>(permutations(n)));
     EXPECT_EQ(to_int32(sum), berkowitz_determinant(matrix));
   }
