@@ -15,7 +15,7 @@
 // refuses the same orders with the same line and, for the others, reads
 // every element as the real one does, but forms only their sum.
 std::int32_t determinant(const MatrixBuffer& matrix) {
-  const std::int32_t n = matrix[0] % SHAPE_BASE;
+  const std::int32_t n = shape_order(matrix[0]);
   if (n < 2 || n > MAX_ORDER) {
     const std::int32_t upper = n < 2 ? MATRIX_CELLS : MAX_ORDER;
     write_formatted("Input %d  not between limits  2 and %d\n", n, upper);

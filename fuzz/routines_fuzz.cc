@@ -59,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::copy(std::begin(left), std::end(left), std::begin(before));
   print_matrix(left);
   check(same(left, before));
-  if (left[0] % SHAPE_BASE <= LARGEST_FUZZED_ORDER) {
+  if (shape_order(left[0]) <= LARGEST_FUZZED_ORDER) {
     determinant(left);
     check(same(left, before));
   }
 
   MatrixBuffer product_before;
   std::copy(std::begin(product), std::end(product), std::begin(product_before));
-  const bool conform = right[0] / SHAPE_BASE == left[0] % SHAPE_BASE;
+  const bool conform = shape_rows(right[0]) == shape_columns(left[0]);
   const std::int32_t shape = multiply_matrices(left, right, product);
   if (conform) {
     check(shape == product[0]);

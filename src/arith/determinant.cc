@@ -82,7 +82,7 @@ std::int32_t determinant(const MatrixBuffer& matrix) {
 }
 
 std::int32_t determinant_by(const MatrixBuffer& matrix, Variant variant) {
-  const std::int32_t n = matrix[0] % SHAPE_BASE;
+  const std::int32_t n = shape_order(matrix[0]);
   if (n < MIN_ORDER || n > MAX_ORDER) {
     refuse_order(n);
     return 0;

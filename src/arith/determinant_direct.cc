@@ -5,7 +5,7 @@
 #include "matrix/wrap.h"
 
 std::int32_t determinant_direct(const MatrixBuffer& matrix) {
-  const std::int32_t n = matrix[0] % SHAPE_BASE;
+  const std::int32_t n = shape_order(matrix[0]);
   LevelArray counter;
   LevelArray direction;
   start_plain_changes(counter, direction);

@@ -6,10 +6,10 @@
 
 std::int32_t multiply_matrices(const MatrixBuffer& left, const MatrixBuffer& right,
                                MatrixBuffer& product) {
-  const std::int32_t left_rows = left[0] / SHAPE_BASE;
-  const std::int32_t left_columns = left[0] % SHAPE_BASE;
-  const std::int32_t right_rows = right[0] / SHAPE_BASE;
-  const std::int32_t right_columns = right[0] % SHAPE_BASE;
+  const std::int32_t left_rows = shape_rows(left[0]);
+  const std::int32_t left_columns = shape_columns(left[0]);
+  const std::int32_t right_rows = shape_rows(right[0]);
+  const std::int32_t right_columns = shape_columns(right[0]);
 
   if (right_rows != left_columns) {
     write_line("ERROR:");

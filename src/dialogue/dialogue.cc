@@ -13,7 +13,7 @@
 
 namespace {
 
-// The lowest order whose shape code, order * (SHAPE_BASE + 1), still fits in
+// The lowest order whose shape code, square_shape(order), still fits in
 // 32 bits: -21262214. Below it the code would wrap to an unrelated shape.
 constexpr std::int32_t LOWEST_ORDER = INT32_MIN / (SHAPE_BASE + 1);
 
@@ -46,7 +46,7 @@ std::int32_t enter_and_show(MatrixBuffer& matrix) {
 // One full pass for a size the dialogue accepted.
 void run_pass(std::int32_t order, MatrixBuffer& first, MatrixBuffer& second,
               MatrixBuffer& product) {
-  const std::int32_t shape = order * (SHAPE_BASE + 1);
+  const std::int32_t shape = square_shape(order);
   first[0] = shape;
   second[0] = shape;
   product[0] = shape;

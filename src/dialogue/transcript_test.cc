@@ -68,7 +68,7 @@ TEST(Transcript, LargeOrdersShowTheYardsticksDeterminants) {
     MatrixBuffer second;
     MatrixBuffer product;
     for (MatrixBuffer* matrix : {&first, &second}) {
-      (*matrix)[0] = order * (SHAPE_BASE + 1);
+      (*matrix)[0] = square_shape(order);
       for (std::int32_t cell = 1; cell <= order * order; ++cell) {
         ASSERT_TRUE(input >> (*matrix)[cell]);
       }

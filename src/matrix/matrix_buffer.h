@@ -14,9 +14,21 @@ constexpr std::int32_t END_MARK = 0xEFFFFF;
 // The largest order the dialogue accepts.
 constexpr std::int32_t MAX_ORDER = 12;
 
-// Shape code = rows * SHAPE_BASE + columns; decoded with C++'s truncating
-// division, so rows = code / SHAPE_BASE and columns = code % SHAPE_BASE.
+// Shape code = rows * SHAPE_BASE + columns, in cell 0 of every buffer.
 constexpr std::int32_t SHAPE_BASE = 100;
+
+// The rows and the columns a shape code gives. They decode with C++'s
+// truncating division, so a negative code gives negative rows and columns.
+constexpr std::int32_t shape_rows(std::int32_t shape) { return shape / SHAPE_BASE; }
+constexpr std::int32_t shape_columns(std::int32_t shape) { return shape % SHAPE_BASE; }
+
+// The order of a square matrix: the routines for square matrices take it
+// from the columns alone.
+constexpr std::int32_t shape_order(std::int32_t shape) { return shape_columns(shape); }
+
+// The shape code of a square matrix of the given order, which must keep
+// order * (SHAPE_BASE + 1) within 32 bits.
+constexpr std::int32_t square_shape(std::int32_t order) { return order * (SHAPE_BASE + 1); }
 
 // The most elements a buffer holds: all cells but the shape code and the end mark.
 constexpr std::int32_t MAX_ELEMENTS = MATRIX_CELLS - 2;

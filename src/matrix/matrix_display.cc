@@ -34,8 +34,8 @@ std::int32_t field_width(std::int32_t largest) {
 }  // namespace
 
 void print_matrix(const MatrixBuffer& matrix) {
-  const std::int32_t rows = matrix[0] / SHAPE_BASE;
-  const std::int32_t columns = matrix[0] % SHAPE_BASE;
+  const std::int32_t rows = shape_rows(matrix[0]);
+  const std::int32_t columns = shape_columns(matrix[0]);
   // A shape with no rows writes nothing; one too big for a buffer is shown
   // as nothing rather than read past the buffer's end.
   if (rows <= 0 || !fits_in_buffer(rows, columns)) return;

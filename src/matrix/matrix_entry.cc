@@ -16,8 +16,7 @@ void prompt_for_position(std::int32_t k, std::int32_t n) {
 }  // namespace
 
 void read_matrix(MatrixBuffer& matrix) {
-  // The matrix is square: its order is the column count of the shape code.
-  const std::int32_t order = matrix[0] % SHAPE_BASE;
+  const std::int32_t order = shape_order(matrix[0]);
   std::int32_t cell = 1;
   if (order > 0 && fits_in_buffer(order, order)) {
     // A failed read leaves number as it was, so it repeats the last number

@@ -11,7 +11,7 @@ constexpr std::int32_t COEFFICIENTS = MAX_ORDER + 1;
 }  // namespace
 
 std::int32_t berkowitz_determinant(const MatrixBuffer& matrix) {
-  const std::int32_t n = matrix[0] % SHAPE_BASE;
+  const std::int32_t n = shape_order(matrix[0]);
   if (n < 1 || n > MAX_ORDER) return 0;
   // a(i, j), counted from 0, as unsigned values so that every step wraps.
   const auto a = [&matrix, n](std::int32_t i, std::int32_t j) {

@@ -8,7 +8,7 @@
 #include "matrix/matrix_buffer.h"
 
 // Returns the determinant of the square matrix of order 1 to MAX_ORDER in
-// the buffer (order = shape code % SHAPE_BASE), exact modulo 2^32. It uses
+// the buffer (order = shape_order(shape code)), exact modulo 2^32. It uses
 // only additions, subtractions and multiplications, each of which wraps, so
 // the result is the integer determinant reduced modulo 2^32; O(n^4) steps.
 std::int32_t berkowitz_determinant(const MatrixBuffer& matrix);

@@ -23,7 +23,7 @@ inline void fill_matrix(MatrixBuffer& matrix, std::int32_t shape,
 // Sets a square matrix of the given order to random 32-bit values, which
 // make most products and sums wrap.
 inline void fill_random(MatrixBuffer& matrix, std::int32_t order, std::mt19937& random) {
-  fill_matrix(matrix, order * (SHAPE_BASE + 1), {});
+  fill_matrix(matrix, square_shape(order), {});
   std::uniform_int_distribution<std::int32_t> any_value(INT32_MIN, INT32_MAX);
   for (std::int32_t cell = 1; cell <= order * order; ++cell) matrix[cell] = any_value(random);
 }
