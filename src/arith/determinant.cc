@@ -14,8 +14,11 @@ namespace {
 constexpr std::int32_t MIN_ORDER = 2;
 
 // Writes the refusal line for an order outside MIN_ORDER..MAX_ORDER. Below
-// the range the line has always named the buffer size, 220, as its upper
-// limit; above it, it names the true limit.
+// the range, the orders the dialogue passes (1, and the negative ones), the
+// line names the buffer's size, MATRIX_CELLS, as its upper limit: that is
+// the line users know and the recorded sessions hold. Above the range, which
+// only other callers reach, naming MATRIX_CELLS would call an order such as
+// 13 within the limits while refusing it, so the line names MAX_ORDER.
 void refuse_order(std::int32_t order) {
   const std::int32_t upper = order < MIN_ORDER ? MATRIX_CELLS : MAX_ORDER;
   write_formatted("Input %d  not between limits  2 and %d\n", order, upper);

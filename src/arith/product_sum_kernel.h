@@ -1,9 +1,10 @@
 // The determinant's hot loop, written once over the type that holds its lanes.
 //
-// The product_sum_*.cc files include this, each compiled for its own
-// instruction set, and so does the hot loop's own test. Its functions have
-// internal linkage, so that the linker never takes a copy built for one
-// instruction set in place of another.
+// Included by product_sum_plain.cc, product_sum_avx2.cc and
+// product_sum_avx512.cc, each compiled for its own instruction set, and by
+// product_sum_test.cc, which counts the products the loop forms. Its
+// functions have internal linkage, so that the linker never takes a copy
+// built for one instruction set in place of another.
 //
 // Its tables live in static storage, not on the stack, so that a call needs
 // only a small frame: one SharedTables for every build, defined in

@@ -26,6 +26,8 @@ CountingLane operator*(CountingLane runs, std::uint32_t top_factor) {
 }
 
 LaneTables<CountingLane> counting_lanes;
+// As many accumulators as the plain build has.
+constexpr std::size_t COUNTING_ACCUMULATORS = 8;
 
 // Sharing work between products must not mean forming fewer of them: a
 // shortcut such as summing the top factors of a row set before multiplying
@@ -37,8 +39,8 @@ TEST(ProductSum, FormsEveryProductWithAMultiplicationOfItsOwn) {
     MatrixBuffer matrix;
     fill_random(matrix, n, random);
     products_formed = 0;
-    const std::uint32_t sum =
-        sum_over_arrangements<CountingLane, 8>(n, matrix, shared_tables, counting_lanes);
+    const std::uint32_t sum = sum_over_arrangements<CountingLane, COUNTING_ACCUMULATORS>(
+        n, matrix, shared_tables, counting_lanes);
     EXPECT_EQ(products_formed, static_cast<std::uint64_t>(permutations(n)));
     EXPECT_EQ(to_int32(sum), berkowitz_determinant(matrix));
   }
