@@ -13,7 +13,7 @@
 # sanitizers see the plain library calls. The user's own _FORTIFY_SOURCE
 # in CMAKE_CXX_FLAGS wins.
 option(DETCHECK_HARDENING "Build with stack protector, _FORTIFY_SOURCE, full RELRO and PIE" ON)
-if(NOT DETCHECK_HARDENING OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(NOT DETCHECK_HARDENING OR NOT DETCHECK_FRONTEND MATCHES "GNU|Clang")
   return()
 endif()
 include(CheckCXXSourceCompiles)
