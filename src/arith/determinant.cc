@@ -43,42 +43,79 @@ std::uint32_t product_sum_by(Variant variant, std::int32_t n, const MatrixBuffer
 
 }  // namespace
 
-bool variant_runs_here(Variant variant) {
-  // Each variant is built only where the compiler could build it (see
-  // CMakeLists.txt), and used only where the processor has every instruction
-  // set that its compiler flag lets the compiler use, not just the one it
-  // is named after. The C library reports AVX and above only where the
-  // system also saves the wider registers.
-  switch (variant) {
+CpuFeatures features_here() {
+  // The compiler's run-time library reports AVX and above only where the
+  // system also saves the wider registers. Each feature is asked for only
+  // where configure saw the compiler take a build that needs it.
+  CpuFeatures cpu{};
+#if defined(DETCHECK_HAVE_AVX2) || defined(DETCHECK_HAVE_AVX512)
+  cpu.avx = __builtin_cpu_supports("avx") != 0;
+  cpu.avx2 = __builtin_cpu_supports("avx2") != 0;
+#endif
+#if defined(DETCHECK_HAVE_AVX512)
+  cpu.fma = __builtin_cpu_supports("fma") != 0;
+  cpu.avx512f = __builtin_cpu_supports("avx512f") != 0;
+#endif
+  return cpu;
+}
+
+bool variant_built(Variant variant) {
+  // Each vector build is made only where the compiler could make it (see
+  // CMakeLists.txt); indexed by Variant.
+  constexpr bool BUILT[] = {
+    true,
+#if defined(DETCHECK_HAVE_AVX2)
+    true,
+#else
+    false,
+#endif
+#if defined(DETCHECK_HAVE_AVX512)
+    true,
+#else
+    false,
+#endif
+  };
+  return BUILT[static_cast<int>(variant)];
+}
+
+bool runs_on(Variant variant, const CpuFeatures& cpu) {
+  // A build runs only where the processor has every instruction set that
+  // its compiler flag lets the compiler use, not just the one it is named
+  // after.
+  switch (variant) {  // GCOVR_EXCL_BR_LINE: no Variant takes the default edge
     case Variant::PLAIN:
       return true;
     case Variant::AVX2:
-#if defined(DETCHECK_HAVE_AVX2)
       // -mavx2 brings AVX and the SSE sets below it.
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx");
-#else
-      return false;
-#endif
+      return cpu.avx2 && cpu.avx;
     case Variant::AVX512:
-#if defined(DETCHECK_HAVE_AVX512)
       // -mavx512f brings AVX2 (g++ uses it there: vextracti128, vpblendvb)
       // and, with clang++, FMA and F16C too. F16C has no name here in
       // clang++ 14; it only converts half-precision floats, which integer
       // code has no use for.
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") &&
-             __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
-#else
-      return false;
-#endif
+      return cpu.avx512f && cpu.avx2 && cpu.avx && cpu.fma;
   }
-  return false;
+  return false;  // GCOVR_EXCL_LINE: the switch returns for every Variant
 }
 
-Variant widest_variant_here() {
-  if (variant_runs_here(Variant::AVX512)) return Variant::AVX512;
-  if (variant_runs_here(Variant::AVX2)) return Variant::AVX2;
+Variant widest_variant_for([[maybe_unused]] const CpuFeatures& cpu) {
+#if defined(DETCHECK_HAVE_AVX512)
+  if (runs_on(Variant::AVX512, cpu)) return Variant::AVX512;
+#endif
+#if defined(DETCHECK_HAVE_AVX2)
+  if (runs_on(Variant::AVX2, cpu)) return Variant::AVX2;
+#endif
   return Variant::PLAIN;
 }
+
+// The builds nest: each needs every instruction set that a narrower one
+// needs, and a compiler that makes it makes the narrower ones. So a variant
+// runs here when it is no wider than the widest one that does.
+bool variant_runs_here(Variant variant) {
+  return static_cast<int>(variant) <= static_cast<int>(widest_variant_here());
+}
+
+Variant widest_variant_here() { return widest_variant_for(features_here()); }
 
 std::int32_t determinant(const MatrixBuffer& matrix) {
   return determinant_by(matrix, widest_variant_here());

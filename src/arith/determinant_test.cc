@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,41 +152,169 @@ void PrintTo(Variant variant, std::ostream* out) {
 
 namespace {
 
+// Each feature by the name that the compiler's run-time library and
+// Linux's /proc/cpuinfo both give it.
+struct FeatureName {
+  const char* name;
+  bool CpuFeatures::*has;
+};
+const FeatureName FEATURE_NAMES[] = {
+    {"avx", &CpuFeatures::avx},
+    {"avx2", &CpuFeatures::avx2},
+    {"fma", &CpuFeatures::fma},
+    {"avx512f", &CpuFeatures::avx512f},
+};
+
+// The features named in a list of words such as "avx avx2 fma".
+CpuFeatures features_named(const std::string& words) {
+  CpuFeatures cpu{};
+  std::istringstream list(words);
+  for (std::string word; list >> word;) {
+    for (const FeatureName& f : FEATURE_NAMES) {
+      if (word == f.name) cpu.*f.has = true;
+    }
+  }
+  return cpu;
+}
+
+// The variant that the test run says this processor must get, or nullptr.
+// Under an emulator the system lists the host's processor, not the one
+// emulated, so there the run names it (CI's runs on older processors).
+const char* named_variant() { return std::getenv("DETCHECK_EXPECTED_VARIANT"); }
+
+// Sets `cpu` to the processor's features as the system lists them, on Linux
+// in the flags line of /proc/cpuinfo; false where it does not list them, or
+// may list another processor's.
+bool system_features(CpuFeatures& cpu) {
+  if (named_variant() != nullptr) return false;
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("flags", 0) == 0) {
+      cpu = features_named(line.substr(line.find(':') + 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+// The features that `variant` needs and `cpu` lacks, by name: a feature is
+// needed when a processor with every feature but that one cannot run it.
+std::string lacking(Variant variant, const CpuFeatures& cpu) {
+  std::string names;
+  for (const FeatureName& f : FEATURE_NAMES) {
+    CpuFeatures all_but_one = {true, true, true, true};
+    all_but_one.*f.has = false;
+    if (!(cpu.*f.has) && !runs_on(variant, all_but_one)) names += std::string(" ") + f.name;
+  }
+  return names;
+}
+
+// A processor and the widest variant it must get when every one is built.
+struct Processor {
+  const char* what;
+  const char* features;
+  Variant widest;
+};
+
+const Processor PROCESSORS[] = {
+    {"Nehalem: no AVX", "", Variant::PLAIN},
+    {"Sandy Bridge: AVX alone", "avx", Variant::PLAIN},
+    {"Haswell: AVX2 without AVX-512", "avx avx2 fma", Variant::AVX2},
+    {"Skylake-SP: AVX-512", "avx avx2 fma avx512f", Variant::AVX512},
+    // mixes that no processor has: each set a build needs must count
+    {"AVX2 without AVX", "avx2 fma", Variant::PLAIN},
+    {"AVX-512 without FMA", "avx avx2 avx512f", Variant::AVX2},
+    {"AVX-512 without AVX2", "avx fma avx512f", Variant::PLAIN},
+    {"AVX-512 without AVX", "avx2 fma avx512f", Variant::PLAIN},
+};
+
+// A variant that must run on a processor becomes the widest one that is
+// built here, where the build leaves some out.
+Variant built_up_to(Variant variant) {
+  while (!variant_built(variant)) variant = static_cast<Variant>(static_cast<int>(variant) - 1);
+  return variant;
+}
+
+// A wrong condition here would send a processor to instructions it lacks,
+// and the program would die at its first determinant of order 5 or more.
+TEST(Dispatch, ChoosesTheWidestBuildEachProcessorRuns) {
+  for (const Processor& p : PROCESSORS) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(widest_variant_for(features_named(p.features)), built_up_to(p.widest));
+  }
+}
+
 // The program runs only the widest variant this processor has, so each one
-// is called here on its own.
+// is called here on its own. One that cannot run here must leave the work
+// to the plain build, which is checked all the same; then the row says why
+// it skipped. A processor that lists every feature a build needs must run
+// it, unless the build was not made.
 class DeterminantVariant : public testing::TestWithParam<Variant> {};
 
 TEST_P(DeterminantVariant, AgreesWithTheYardstick) {
-  if (!variant_runs_here(GetParam())) {
-    GTEST_SKIP() << "not built, or this processor lacks its instructions";
-  }
+  const Variant variant = GetParam();
   for (const AgreementCase& a : agreement_cases()) {
     SCOPED_TRACE(a.label);
-    EXPECT_EQ(determinant_by(a.matrix, GetParam()), a.expected);
+    EXPECT_EQ(determinant_by(a.matrix, variant), a.expected);
   }
+  if (variant_runs_here(variant)) return;
+  const std::string name = testing::PrintToString(variant);
+  CpuFeatures listed{};
+  const bool known = system_features(listed);
+  if (!variant_built(variant)) {
+    GTEST_SKIP() << name << " build not made (DETCHECK_VECTOR_VARIANTS=OFF, or the compiler "
+                 << "cannot make it)"
+                 << (known && runs_on(variant, listed) ? ", though this processor could run it"
+                                                       : "")
+                 << "; the plain build answered in its place";
+  }
+  const CpuFeatures cpu = known ? listed : features_here();
+  if (!runs_on(variant, cpu)) {
+    GTEST_SKIP() << name << " build not run: this processor lacks" << lacking(variant, cpu)
+                 << "; the plain build answered in its place";
+  }
+  ADD_FAILURE() << "this processor lists every feature the " << name
+                << " build needs, but the program does not run it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, DeterminantVariant,
                          testing::Values(Variant::PLAIN, Variant::AVX2, Variant::AVX512),
                          testing::PrintToStringParamName());
 
-// Where the test run names the variant that this processor must get (CI
-// runs the tests on older processors under emulation), determinant() must
-// choose that one: a variant whose instructions the processor lacks would
-// die, and a narrower one would be slow.
+// determinant() must choose the widest variant this processor runs: one
+// whose instructions the processor lacks would die, and a narrower one
+// would be slow. The test run names it, or the system's list of the
+// processor's features tells.
 TEST(Determinant, ChoosesTheVariantExpectedOnThisProcessor) {
-  const char* const expected = std::getenv("DETCHECK_EXPECTED_VARIANT");
-  if (expected == nullptr) GTEST_SKIP() << "DETCHECK_EXPECTED_VARIANT is not set";
-  EXPECT_EQ(testing::PrintToString(widest_variant_here()), expected);
+  if (named_variant() != nullptr) {
+    EXPECT_EQ(testing::PrintToString(widest_variant_here()), named_variant());
+    return;
+  }
+  CpuFeatures listed{};
+  if (!system_features(listed)) {
+    GTEST_SKIP() << "this system does not list the processor's features, and "
+                    "DETCHECK_EXPECTED_VARIANT is not set";
+  }
+  for (const Variant variant : {Variant::PLAIN, Variant::AVX2, Variant::AVX512}) {
+    SCOPED_TRACE(testing::PrintToString(variant));
+    EXPECT_EQ(variant_runs_here(variant), variant_built(variant) && runs_on(variant, listed));
+  }
+  EXPECT_EQ(widest_variant_here(), widest_variant_for(listed));
 }
 
+// The hot loop, from order 5 on, must only read the buffer, however often
+// it is called.
 TEST(Determinant, LeavesTheBufferAsItWas) {
+  constexpr std::int32_t ORDER = 7;
+  std::mt19937 random(7);
   MatrixBuffer matrix;
-  fill_matrix(matrix, 303, {2, -3, 1, 4, 0, -5, -1, 6, 3, END_MARK});
+  fill_random(matrix, ORDER, random);
+  matrix[ORDER * ORDER + 1] = END_MARK;
   MatrixBuffer before;
   std::copy(std::begin(matrix), std::end(matrix), std::begin(before));
-  EXPECT_EQ(determinant(matrix), 105);
-  EXPECT_EQ(determinant(matrix), 105);
+  const std::int32_t expected = berkowitz_determinant(matrix);
+  EXPECT_EQ(determinant(matrix), expected);
+  EXPECT_EQ(determinant(matrix), expected);
   EXPECT_TRUE(std::equal(std::begin(matrix), std::end(matrix), std::begin(before)));
 }
 
