@@ -43,6 +43,12 @@ const Case CASES[] = {
     {-303, {}, -303, {}, {-303, END_MARK}},
     // a shape whose elements would run past the buffer gets none
     {9999, {}, 9999, {}, {9999, END_MARK}},
+    // so does the product of a left operand that fits, 1 x 99, and a right
+    // one that does not, 99 x 99, which must not be read
+    {199, {}, 9999, {}, {199, END_MARK}},
+    // and that of two operands that fit, 99 x 2 and 2 x 99, whose product
+    // would not
+    {9902, {}, 299, {}, {9999, END_MARK}},
 };
 
 TEST(MultiplyMatrices, FormsTheProductWithItsShapeAndEndMark) {

@@ -46,4 +46,19 @@ TEST(ProductSum, FormsEveryProductWithAMultiplicationOfItsOwn) {
   }
 }
 
+// Orders that its tables do not fit must not be worked on: the loop gives
+// 0 without a product, rather than read or write past a table.
+TEST(ProductSum, RefusesOrdersOutsideItsTables) {
+  for (const std::int32_t n : {TOP_COLUMNS - 1, MAX_ORDER + 1}) {
+    SCOPED_TRACE(n);
+    MatrixBuffer matrix;
+    fill_matrix(matrix, square_shape(n), {});
+    products_formed = 0;
+    EXPECT_EQ((sum_over_arrangements<CountingLane, COUNTING_ACCUMULATORS>(n, matrix, shared_tables,
+                                                                          counting_lanes)),
+              0u);
+    EXPECT_EQ(products_formed, 0u);
+  }
+}
+
 }  // namespace
