@@ -1,8 +1,11 @@
-// Tests of the console's hand-made "%d" and literal reads.
+// Tests of the console's hand-made "%d" and literal reads, and of its failures.
 #include "matrix/console.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "testing/console_capture.h"
@@ -91,5 +94,67 @@ TEST(DiscardLine, StopsAfterTheLineEndOrAtTheEnd) {
   discard_line();
   EXPECT_EQ(take_char(), END_OF_INPUT);
 }
+
+#if defined(__GLIBC__)
+// Streams of the C library's own (glibc's fopencookie) that fail on demand.
+
+// What a stream's every read or write does: WORKS, or fail with this errno,
+// which may be 0, as a C library need not set one.
+constexpr int WORKS = -1;
+
+ssize_t read_or_fail(void* cookie, char*, std::size_t) {
+  const int error = *static_cast<int*>(cookie);
+  if (error == WORKS) return 0;  // the end of input
+  errno = error;
+  return -1;
+}
+
+ssize_t write_or_fail(void* cookie, const char*, std::size_t size) {
+  const int error = *static_cast<int*>(cookie);
+  if (error == WORKS) return static_cast<ssize_t>(size);
+  errno = error;
+  return -1;
+}
+
+struct FirstFailure {
+  const char* what;
+  int read_error;
+  int write_error;
+  const char* reported;  // "read" or "write"
+  int reported_error;
+};
+
+const FirstFailure FIRST_FAILURES[] = {
+    // the later failure must not replace the one that came first
+    {"a read error, then a write error", EISDIR, ENOSPC, "read standard input", EISDIR},
+    // no error number: the line must still give a reason
+    {"a read error without errno", 0, WORKS, "read standard input", EIO},
+    {"a write error without errno", WORKS, 0, "write standard output", EIO},
+};
+
+// Reads once, writes once, then finishes: only the first failure is reported.
+TEST(ConsoleFinish, ReportsTheFirstFailureWithItsReason) {
+  for (const FirstFailure& f : FIRST_FAILURES) {
+    SCOPED_TRACE(f.what);
+    int read_error = f.read_error;
+    int write_error = f.write_error;
+    std::FILE* input = fopencookie(&read_error, "r", {read_or_fail, nullptr, nullptr, nullptr});
+    std::FILE* output = fopencookie(&write_error, "w", {nullptr, write_or_fail, nullptr, nullptr});
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(output, nullptr);
+    console_use(input, output);
+    EXPECT_EQ(take_char(), END_OF_INPUT);
+    write_text("lost");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(console_finish(), EXIT_FAILURE);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("detcheck: cannot ") +
+                                                          f.reported + ": " +
+                                                          std::strerror(f.reported_error) + "\n");
+    console_use(stdin, stdout);
+    std::fclose(input);
+    std::fclose(output);
+  }
+}
+#endif
 
 }  // namespace
