@@ -35,12 +35,24 @@ std::string file_text(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// The whole content of a recorded file; one that cannot be read fails the
+// test, rather than passing for an empty session.
+std::string recorded_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) ADD_FAILURE() << "cannot read the recorded file " << path;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
 std::string session_input(const std::string& name) {
-  return file_text(std::string(DETCHECK_SESSIONS) + "/" + name + ".in");
+  return recorded_file(std::string(DETCHECK_SESSIONS) + "/" + name + ".in");
 }
 
 std::string session_output(const std::string& name) {
-  return file_text(std::string(DETCHECK_SESSIONS) + "/" + name + ".out");
+  return recorded_file(std::string(DETCHECK_SESSIONS) + "/" + name + ".out");
 }
 
 ProgramRun run_program(const std::string& input) {

@@ -38,7 +38,9 @@ ProgramRun run_command(const std::string& command_line, const std::string& input
 // Returns the whole content of a file, or "" when it cannot be read.
 std::string file_text(const std::string& path);
 
-// The recorded session files: sessions/NAME.in and sessions/NAME.out.
+// The recorded session files: sessions/NAME.in and sessions/NAME.out. One
+// that cannot be read fails the test. Call them from a test, not while
+// statics are set up, where a failure has no test to fail.
 std::string session_input(const std::string& name);
 std::string session_output(const std::string& name);
 
