@@ -44,8 +44,9 @@ void PrintTo(Connection connection, std::ostream* out) {
 class Driven {
  public:
   explicit Driven(Connection connection) : connection_(connection) {
-    // Typing into a program that has ended must fail, not kill the test.
-    signal(SIGPIPE, SIG_IGN);
+    // Typing into a program that has ended must fail, not kill the test;
+    // the tests after this one get SIGPIPE back as it was.
+    previous_sigpipe_ = signal(SIGPIPE, SIG_IGN);
     if (connection == Connection::TERMINAL) {
 #if defined(DETCHECK_HAVE_FORKPTY)
       int terminal = -1;
@@ -78,6 +79,7 @@ class Driven {
     }
     if (to_program_ >= 0 && to_program_ != from_program_) close(to_program_);
     if (from_program_ >= 0) close(from_program_);
+    signal(SIGPIPE, previous_sigpipe_);
   }
   Driven(const Driven&) = delete;
   Driven& operator=(const Driven&) = delete;
@@ -138,17 +140,26 @@ class Driven {
   std::string rest() const { return screen_.substr(seen_); }
 
  private:
-  // Waits up to 100 ms for output and adds it to the screen; false if none came.
+  // Waits up to 100 ms for output and adds what came to the screen; false
+  // once the program's output has ended (it closed it, or ended itself), so
+  // that nothing waits for text that can no longer come.
   bool read_some() {
     pollfd ready = {from_program_, POLLIN, 0};
-    if (poll(&ready, 1, 100) < 0) return false;
-    read_some_now();
-    return true;
+    const int events = poll(&ready, 1, 100);
+    if (events < 0) return false;
+    if (events == 0) return true;
+    return read_chunk();
   }
 
+  // Adds output that is there now to the screen; false if there is none.
   bool read_some_now() {
     pollfd ready = {from_program_, POLLIN, 0};
-    if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) return false;
+    return poll(&ready, 1, 0) > 0 && read_chunk();
+  }
+
+  // Reads what one read gives; false at the end of the output. A terminal
+  // whose program has ended gives an error (EIO) rather than an end.
+  bool read_chunk() {
     char chunk[4096];
     const ssize_t got = read(from_program_, chunk, sizeof chunk);
     if (got <= 0) return false;
@@ -160,6 +171,7 @@ class Driven {
   int to_program_ = -1;
   int from_program_ = -1;
   pid_t pid_ = -1;
+  void (*previous_sigpipe_)(int) = SIG_DFL;
   std::string screen_;
   std::size_t seen_ = 0;
 };

@@ -45,10 +45,13 @@ TEST(Transcript, MatchesTheRecordedSession) {
 }
 
 // A thread's stack may be as small as 128 KB, and so may the main one: the
-// largest pass must fit in that.
+// largest pass must fit in that. qemu-user, which runs the program in cross
+// builds, gives it a stack of its own size, set by QEMU_STACK_SIZE, however
+// small the limit; the limit binds a native program.
 TEST(Transcript, LargestPassFitsInASmallStack) {
-  const ProgramRun run = run_command(R"((ulimit -s 128; detcheck < "$INPUT" > "$OUTPUT"))",
-                                     session_input("order_twelve"));
+  const ProgramRun run = run_command(
+      R"((ulimit -s 128; export QEMU_STACK_SIZE=131072; detcheck < "$INPUT" > "$OUTPUT"))",
+      session_input("order_twelve"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, session_output("order_twelve"));
   EXPECT_EQ(run.errors, "");

@@ -13,8 +13,13 @@
 
 namespace {
 
-// Returns a new temporary file open for update and removed when closed; a
-// missing one ends the test run, with a message.
+// Ends the test run with a message: the console cannot be captured.
+[[noreturn]] void cannot_capture(const char* what) {
+  std::fprintf(stderr, "cannot %s a temporary file for the console\n", what);
+  std::abort();
+}
+
+// Returns a new temporary file open for update and removed when closed.
 std::FILE* scratch_file() {
 #ifdef _WIN32
   // Windows' own tmpfile() writes to the root of the drive, which a user may
@@ -28,10 +33,7 @@ std::FILE* scratch_file() {
 #else
   std::FILE* file = std::tmpfile();
 #endif
-  if (file == nullptr) {
-    std::fprintf(stderr, "cannot make a temporary file for the console\n");
-    std::abort();
-  }
+  if (file == nullptr) cannot_capture("make");
   return file;
 }
 
@@ -39,7 +41,10 @@ std::FILE* scratch_file() {
 
 CapturedConsole::CapturedConsole(const std::string& input)
     : input_(scratch_file()), output_(scratch_file()) {
-  std::fwrite(input.data(), 1, input.size(), input_);
+  if (std::fwrite(input.data(), 1, input.size(), input_) != input.size() ||
+      std::fflush(input_) != 0) {
+    cannot_capture("write the input to");
+  }
   std::rewind(input_);
   console_use(input_, output_);
 }
