@@ -1,7 +1,9 @@
 // Times the determinant on one 12x12 matrix beside its floor and its direct form.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <random>
+#include <string>
 
 #include "arith/determinant.h"
 #include "arith/determinant_direct.h"
@@ -55,32 +57,74 @@ void BM_Determinant(benchmark::State& state, std::int32_t (*form)(const MatrixBu
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The fast form as the program runs it, its floor, and the direct form.
-BENCHMARK_CAPTURE(BM_Determinant, fast, determinant, Variant::PLAIN)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Determinant, floor, floor_here, Variant::PLAIN)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-// About five seconds a call: three calls are enough.
-BENCHMARK_CAPTURE(BM_Determinant, direct, determinant_direct, Variant::PLAIN)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+// How long each case runs, in seconds or calls: long enough to measure, or
+// with --brief just long enough to show that every case still runs.
+struct Lengths {
+  double seconds;          // the fast form and its floor
+  std::int64_t calls;      // the direct form, about five seconds a call
+  double variant_seconds;  // each build of the hot loop and its floor
+};
+constexpr Lengths MEASURE = {2.0, 3, 0.5};
+constexpr Lengths BRIEF = {0.01, 1, 0.01};
 
-// Each build of the fast form's hot loop, beside the floor for its instructions.
-BENCHMARK_CAPTURE(BM_Determinant, plain, determinant_with<Variant::PLAIN>, Variant::PLAIN)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Determinant, plain_floor, floor_by<Variant::PLAIN>, Variant::PLAIN)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Determinant, avx2, determinant_with<Variant::AVX2>, Variant::AVX2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Determinant, avx2_floor, floor_by<Variant::AVX2>, Variant::AVX2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Determinant, avx512, determinant_with<Variant::AVX512>, Variant::AVX512)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Determinant, avx512_floor, floor_by<Variant::AVX512>, Variant::AVX512)
-    ->Unit(benchmark::kMillisecond);
+// Registers every case, timed as `lengths` says.
+void register_cases(const Lengths& lengths) {
+  using Form = std::int32_t (*)(const MatrixBuffer&);
+  // The fast form as the program runs it, its floor, and the direct form.
+  benchmark::RegisterBenchmark("BM_Determinant/fast", BM_Determinant, Form{determinant},
+                               Variant::PLAIN)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(lengths.seconds);
+  benchmark::RegisterBenchmark("BM_Determinant/floor", BM_Determinant, Form{floor_here},
+                               Variant::PLAIN)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(lengths.seconds);
+  benchmark::RegisterBenchmark("BM_Determinant/direct", BM_Determinant, Form{determinant_direct},
+                               Variant::PLAIN)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(lengths.calls);
+
+  // Each build of the fast form's hot loop, beside the floor for its instructions.
+  struct Build {
+    const char* name;
+    Form form;
+    Form floor;
+    Variant variant;
+  };
+  const Build BUILDS[] = {
+      {"plain", determinant_with<Variant::PLAIN>, floor_by<Variant::PLAIN>, Variant::PLAIN},
+      {"avx2", determinant_with<Variant::AVX2>, floor_by<Variant::AVX2>, Variant::AVX2},
+      {"avx512", determinant_with<Variant::AVX512>, floor_by<Variant::AVX512>, Variant::AVX512},
+  };
+  for (const Build& b : BUILDS) {
+    const std::string name = std::string("BM_Determinant/") + b.name;
+    benchmark::RegisterBenchmark(name.c_str(), BM_Determinant, b.form, b.variant)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(lengths.variant_seconds);
+    benchmark::RegisterBenchmark((name + "_floor").c_str(), BM_Determinant, b.floor, b.variant)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(lengths.variant_seconds);
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Google Benchmark's options, and --brief: every case once or twice.
+int main(int argc, char** argv) {
+  Lengths lengths = MEASURE;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--brief") {
+      lengths = BRIEF;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  register_cases(lengths);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
