@@ -36,4 +36,8 @@ if [[ $target == *mingw* ]]; then
   if wineserver --persistent; then trap 'wineserver --kill' EXIT; fi
   wineboot --init
 fi
+# Under qemu-user, /proc/cpuinfo lists the host's processor, not the one
+# emulated, so the tests are told which build of the hot loop to expect:
+# for aarch64 there is only the plain one. Wine runs on the host's own.
+if [[ $target == aarch64* ]]; then export DETCHECK_EXPECTED_VARIANT=PLAIN; fi
 ctest --test-dir "build-$target" --output-on-failure --no-tests=error -j 2

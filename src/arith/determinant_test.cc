@@ -263,7 +263,7 @@ TEST_P(DeterminantVariant, AgreesWithTheYardstick) {
   const bool known = system_features(listed);
   if (!variant_built(variant)) {
     GTEST_SKIP() << name << " build not made (DETCHECK_VECTOR_VARIANTS=OFF, or the compiler "
-                 << "cannot make it)"
+                 << "cannot make it for this target)"
                  << (known && runs_on(variant, listed) ? ", though this processor could run it"
                                                        : "")
                  << "; the plain build answered in its place";
