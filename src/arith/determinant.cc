@@ -24,21 +24,30 @@ void refuse_order(std::int32_t order) {
   write_formatted("Input %d  not between limits  2 and %d\n", order, upper);
 }
 
-// Runs the chosen variant of the hot loop, or the plain one.
-std::uint32_t product_sum_by(Variant variant, std::int32_t n, const MatrixBuffer& matrix) {
-  if (!variant_runs_here(variant)) variant = Variant::PLAIN;
-  switch (variant) {
+using ProductSum = std::uint32_t (*)(std::int32_t n, const MatrixBuffer& matrix);
+
+// Each build of the hot loop, indexed by Variant; nullptr where it is not
+// made. A vector build is made only where the compiler could make it (see
+// CMakeLists.txt).
+constexpr ProductSum BUILDS[] = {
+    product_sum_plain,
 #if defined(DETCHECK_HAVE_AVX2)
-    case Variant::AVX2:
-      return product_sum_avx2(n, matrix);
+    product_sum_avx2,
+#else
+    nullptr,
 #endif
 #if defined(DETCHECK_HAVE_AVX512)
-    case Variant::AVX512:
-      return product_sum_avx512(n, matrix);
+    product_sum_avx512,
+#else
+    nullptr,
 #endif
-    default:
-      return product_sum_plain(n, matrix);
-  }
+};
+
+// Runs the chosen build of the hot loop, or the plain one where the chosen
+// one does not run here.
+std::uint32_t product_sum_by(Variant variant, std::int32_t n, const MatrixBuffer& matrix) {
+  if (!variant_runs_here(variant)) variant = Variant::PLAIN;
+  return BUILDS[static_cast<int>(variant)](n, matrix);
 }
 
 }  // namespace
@@ -59,24 +68,7 @@ CpuFeatures features_here() {
   return cpu;
 }
 
-bool variant_built(Variant variant) {
-  // Each vector build is made only where the compiler could make it (see
-  // CMakeLists.txt); indexed by Variant.
-  constexpr bool BUILT[] = {
-    true,
-#if defined(DETCHECK_HAVE_AVX2)
-    true,
-#else
-    false,
-#endif
-#if defined(DETCHECK_HAVE_AVX512)
-    true,
-#else
-    false,
-#endif
-  };
-  return BUILT[static_cast<int>(variant)];
-}
+bool variant_built(Variant variant) { return BUILDS[static_cast<int>(variant)] != nullptr; }
 
 bool runs_on(Variant variant, const CpuFeatures& cpu) {
   // A build runs only where the processor has every instruction set that

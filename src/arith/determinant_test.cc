@@ -240,7 +240,9 @@ Variant built_up_to(Variant variant) {
 TEST(Dispatch, ChoosesTheWidestBuildEachProcessorRuns) {
   for (const Processor& p : PROCESSORS) {
     SCOPED_TRACE(p.what);
-    EXPECT_EQ(widest_variant_for(features_named(p.features)), built_up_to(p.widest));
+    const CpuFeatures cpu = features_named(p.features);
+    EXPECT_TRUE(runs_on(Variant::PLAIN, cpu));
+    EXPECT_EQ(widest_variant_for(cpu), built_up_to(p.widest));
   }
 }
 
