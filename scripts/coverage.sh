@@ -16,8 +16,8 @@ build=build-coverage
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_CXX_FLAGS=--coverage -DDETCHECK_BUILD_BENCHMARK=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build "$build" -j
-# Counts left by an earlier run would be added to this one's.
+# From scratch, so that no notes or counts of an earlier run stay behind.
+cmake --build "$build" -j --clean-first
 find "$build" -name '*.gcda' -delete
 
 # A run under a file size limit cannot write its counts, and libgcov's
@@ -26,7 +26,6 @@ find "$build" -name '*.gcda' -delete
 export GCOV_ERROR_FILE=/dev/null
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j 2
 
-gcovr_options=()
 if [ "$(uname -m)" = x86_64 ]; then
   # Side by side, on the two cores; libgcov locks each file as it adds to it.
   pids=()
@@ -39,14 +38,15 @@ if [ "$(uname -m)" = x86_64 ]; then
   done
   for pid in "${pids[@]}"; do wait "$pid"; done
   # qemu cannot run AVX-512: where this processor lacks it too, that build
-  # cannot run here, and its lines are left out, with a word.
+  # cannot run here, and it is left out, with a word: its file, and its
+  # copy of the hot loop's header, whose branches are not all those of the
+  # other builds' copies.
   if ! grep -qw avx512f /proc/cpuinfo; then
-    echo "coverage: this processor has no AVX-512: the lines that call its build are left out"
-    gcovr_options+=(--exclude 'src/arith/product_sum_avx512\.cc'
-      --exclude-lines-by-pattern '.*product_sum_avx512\(.*')
+    echo "coverage: this processor has no AVX-512: its build of the hot loop is left out"
+    find "$build" -name 'product_sum_avx512.cc.gc*' -delete
   fi
 fi
 
 gcovr --root . --filter 'src/(matrix|arith|dialogue)/' --exclude '.*_test\.cc' \
-  --exclude-throw-branches "${gcovr_options[@]}" --print-summary \
+  --exclude-throw-branches --print-summary \
   --fail-under-line 100 --fail-under-branch 100 "$build"
