@@ -152,6 +152,9 @@ void PrintTo(Variant variant, std::ostream* out) {
 
 namespace {
 
+// Every variant, narrowest first.
+const Variant VARIANTS[] = {Variant::PLAIN, Variant::AVX2, Variant::AVX512};
+
 // Each feature by the name that the compiler's run-time library and
 // Linux's /proc/cpuinfo both give it.
 struct FeatureName {
@@ -279,8 +282,7 @@ TEST_P(DeterminantVariant, AgreesWithTheYardstick) {
                 << " build needs, but the program does not run it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, DeterminantVariant,
-                         testing::Values(Variant::PLAIN, Variant::AVX2, Variant::AVX512),
+INSTANTIATE_TEST_SUITE_P(Variants, DeterminantVariant, testing::ValuesIn(VARIANTS),
                          testing::PrintToStringParamName());
 
 // determinant() must choose the widest variant this processor runs: one
@@ -297,7 +299,7 @@ TEST(Determinant, ChoosesTheVariantExpectedOnThisProcessor) {
     GTEST_SKIP() << "this system does not list the processor's features, and "
                     "DETCHECK_EXPECTED_VARIANT is not set";
   }
-  for (const Variant variant : {Variant::PLAIN, Variant::AVX2, Variant::AVX512}) {
+  for (const Variant variant : VARIANTS) {
     SCOPED_TRACE(testing::PrintToString(variant));
     EXPECT_EQ(variant_runs_here(variant), variant_built(variant) && runs_on(variant, listed));
   }

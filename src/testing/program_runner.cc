@@ -40,9 +40,8 @@ namespace {
 // The whole content of a recorded file; one that cannot be read fails the
 // test, rather than passing for an empty session.
 std::string recorded_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) ADD_FAILURE() << "cannot read the recorded file " << path;
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!std::ifstream(path)) ADD_FAILURE() << "cannot read the recorded file " << path;
+  return file_text(path);
 }
 
 }  // namespace
