@@ -1,9 +1,11 @@
 # What CPack makes of the installed files. `cpack -G DEB` on Linux: a Debian
 # package, with the man page gzipped, the copyright and changelog Debian
-# wants, and its library dependencies from dpkg-shlibdeps. `cpack -G ZIP` on
-# Windows: a zip of the program, the licence and the README. Both strip the
-# program and are the same, byte for byte, however often they are built from
-# one commit with the same umask.
+# wants, and its library dependencies from dpkg-shlibdeps. `cpack -G RPM` on
+# Linux: an RPM package, with the man page gzipped, the licence and a
+# changelog, and its library dependencies found by rpmbuild. `cpack -G ZIP`
+# on Windows: a zip of the program, the licence and the README. All strip
+# the program and are the same, byte for byte, however often they are built
+# from one commit with the same umask.
 # Where the detcheck developers take reports; whoever packages detcheck
 # may name themselves as the packages' maintainer.
 set(DETCHECK_UPSTREAM_CONTACT "detcheck developers <maintainers@detcheck.org>")
@@ -23,9 +25,50 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# `cpack -G RPM`: NAME-VERSION-RELEASE.ARCH.rpm, with the summary and the
+# description of the README's opening paragraph, the licence marked as one,
+# a changelog made from the Debian one, and the C library found as its one
+# requirement. It owns only its own files and its own licence directory,
+# and the tree CPack staged is packed as it is: the host's rpmbuild neither
+# strips (with a strip that may not know the target) nor compresses again.
+set(CPACK_PACKAGE_VENDOR "the detcheck developers")
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP Applications/Engineering)
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
+string(TOUPPER "${first}" first)
+set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+string(REGEX MATCH "\n\n([^#\n][^\n]*\n)+" opening "${readme}")
+string(STRIP "${opening}" opening)
+string(REPLACE "`" "" CPACK_RPM_PACKAGE_DESCRIPTION "${opening}")
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/man /usr/share/man/man1 /usr/share/licenses)
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/detcheck/LICENSE")
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpm_changelog)
+include(${CMAKE_CURRENT_LIST_DIR}/rpm_changelog.cmake)
+detcheck_rpm_changelog(${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+  ${CPACK_RPM_PACKAGE_RELEASE} ${CPACK_RPM_CHANGELOG_FILE})
+# rpm's own means to make the package the same however often it is built:
+# the build time and every file's time from SOURCE_DATE_EPOCH, a fixed build
+# host, and a payload compressed by one thread.
+set(CPACK_RPM_SPEC_MORE_DEFINE "\
+%define packager ${DETCHECK_MAINTAINER}
+%define __spec_install_post %{nil}
+%define _build_id_links none
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _binary_payload w9.gzdio")
+
 # CPack runs these on its staging tree just before it packs it.
 set(CPACK_PRE_BUILD_SCRIPTS
   ${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/rpm_documents.cmake
   ${CMAKE_CURRENT_LIST_DIR}/gzip_documents.cmake
   ${CMAKE_CURRENT_LIST_DIR}/open_directories.cmake)
 set(CPACK_DETCHECK_UPSTREAM_CONTACT ${DETCHECK_UPSTREAM_CONTACT})
@@ -51,6 +94,10 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32)
   endif()
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
     OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  # RPM names architectures as the compiler's target does (aarch64).
+  if(target MATCHES "^([a-z0-9_]+)-")
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_1})
+  endif()
   if(architecture AND IS_ABSOLUTE "${libc}" AND EXISTS "${libc}")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
     file(REAL_PATH "${libc}" libc)
