@@ -8,7 +8,7 @@ seconds=${1:-60}
 
 CXX=clang++ cmake -S . -B build-fuzz -DDETCHECK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-fuzz -j --target detcheck_fuzz_dialogue detcheck_fuzz_console detcheck_fuzz_routines
+cmake --build build-fuzz -j "$(nproc)" --target detcheck_fuzz_dialogue detcheck_fuzz_console detcheck_fuzz_routines
 
 for target in dialogue console routines; do
   corpus=build-fuzz/corpus/$target

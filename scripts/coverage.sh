@@ -17,7 +17,7 @@ build=build-coverage
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_CXX_FLAGS=--coverage -DDETCHECK_BUILD_BENCHMARK=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 # From scratch, so that no notes or counts of an earlier run stay behind.
-cmake --build "$build" -j --clean-first
+cmake --build "$build" -j "$(nproc)" --clean-first
 find "$build" -name '*.gcda' -delete
 
 # A run under a file size limit cannot write its counts, and libgcov's

@@ -16,6 +16,6 @@ emulated_cpu "$cpu"
 build=build-cpu-$cpu
 cmake -S . -B "$build" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=x86_64 \
   -DCMAKE_CROSSCOMPILING_EMULATOR="qemu-x86_64;-cpu;$qemu_cpu" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build "$build" -j
+cmake --build "$build" -j "$(nproc)"
 DETCHECK_EXPECTED_VARIANT=$expected_variant ctest --test-dir "$build" --output-on-failure \
   --no-tests=error -j 2

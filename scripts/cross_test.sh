@@ -14,13 +14,13 @@ gtest=$PWD/build-googletest-$target
 if [ ! -f "$gtest/installed/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake -S /usr/src/googletest -B "$gtest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF >/dev/null
-  cmake --build "$gtest" -j >/dev/null
+  cmake --build "$gtest" -j "$(nproc)" >/dev/null
   cmake --install "$gtest" --prefix "$gtest/installed" >/dev/null
 fi
 
 cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DGTest_DIR="$gtest/installed/lib/cmake/GTest" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build "build-$target" -j
+cmake --build "build-$target" -j "$(nproc)"
 
 if [[ $target == *mingw* ]]; then
   # Wine's server stays up for the whole run, because one that stops when
