@@ -37,7 +37,6 @@ set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP Applications/Engineering)
 set(CPACK_PACKAGE_RELOCATABLE OFF)
-set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
 string(TOUPPER "${first}" first)
@@ -53,9 +52,11 @@ set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpm_changelog)
 include(${CMAKE_CURRENT_LIST_DIR}/rpm_changelog.cmake)
 detcheck_rpm_changelog(${PROJECT_SOURCE_DIR}/packaging/debian/changelog
   ${CPACK_RPM_PACKAGE_RELEASE} ${CPACK_RPM_CHANGELOG_FILE})
-# rpm's own means to make the package the same however often it is built:
-# the build time and every file's time from SOURCE_DATE_EPOCH, a fixed build
-# host, and a payload compressed by one thread.
+# The packager; the staged tree packed as it is, with no links under
+# /usr/lib/.build-id; and rpm's own means to make the package the same
+# however often it is built: the build time and every file's time from
+# SOURCE_DATE_EPOCH, a fixed build host, and a payload compressed by one
+# thread.
 set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define packager ${DETCHECK_MAINTAINER}
 %define __spec_install_post %{nil}
@@ -67,8 +68,7 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "\
 
 # CPack runs these on its staging tree just before it packs it.
 set(CPACK_PRE_BUILD_SCRIPTS
-  ${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake
-  ${CMAKE_CURRENT_LIST_DIR}/rpm_documents.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/package_documents.cmake
   ${CMAKE_CURRENT_LIST_DIR}/gzip_documents.cmake
   ${CMAKE_CURRENT_LIST_DIR}/open_directories.cmake)
 set(CPACK_DETCHECK_UPSTREAM_CONTACT ${DETCHECK_UPSTREAM_CONTACT})
