@@ -67,8 +67,8 @@ trap 'rm -rf "$work"' EXIT
 # with the commit's time), gzipped with no name or time of its own.
 source=detcheck-$version
 echo "+ $source.tar.gz"
-git -c tar.umask=0022 archive --format=tar --prefix="$source/" HEAD | gzip -9n > "$out/$source.tar.gz"
-tar -xzf "$out/$source.tar.gz" -C "$work"
+git -c tar.umask=0022 archive --format=tar --prefix="$source/" HEAD | gzip -9n > "$work/$source.tar.gz"
+tar -xzf "$work/$source.tar.gz" -C "$work"
 
 # Builds the program alone from the source archive for one platform, with
 # the cmake options given, and packs it with each CPack generator named.
@@ -95,18 +95,17 @@ toolchains=$work/$source/cmake/toolchains
 package linux "DEB RPM"
 package aarch64 "DEB RPM" -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
 package windows ZIP -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake"
-cp "$work/linux/detcheck_${version}_amd64.deb" "$work/linux/detcheck-$version-1.x86_64.rpm" \
-  "$work/aarch64/detcheck_${version}_arm64.deb" "$work/aarch64/detcheck-$version-1.aarch64.rpm" \
-  "$work/windows/detcheck-$version-win64.zip" "$out/"
+debs=("$work/linux/detcheck_${version}_amd64.deb" "$work/aarch64/detcheck_${version}_arm64.deb")
+rpms=("$work/linux/detcheck-$version-1.x86_64.rpm" "$work/aarch64/detcheck-$version-1.aarch64.rpm")
 
 # The packages as a distribution would check them. lintian finds no error
 # and no warning, and shows its info tags; rpmlint finds nothing but the
 # missing signature, since signing is the distributor's step.
-for deb in "$out"/*.deb; do
+for deb in "${debs[@]}"; do
   echo "+ lintian --pedantic --display-info $(basename "$deb")"
   TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning "$deb"
 done
-for rpm in "$out"/*.rpm; do
+for rpm in "${rpms[@]}"; do
   echo "+ rpmlint $(basename "$rpm")"
   rpmlint -c packaging/rpm/rpmlint.toml "$rpm" > "$work/rpmlint.log" || true
   cat "$work/rpmlint.log"
@@ -116,6 +115,8 @@ for rpm in "$out"/*.rpm; do
   fi
 done
 
+# Only a release whose every part was made and passed its check reaches OUTDIR.
+cp "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/windows/detcheck-$version-win64.zip" "$out/"
 (cd "$out" && sha256sum -- *.tar.gz *.deb *.rpm *.zip > SHA256SUMS)
 echo "+ $out"
 cat "$out/SHA256SUMS"
