@@ -10,12 +10,17 @@
 constexpr std::int32_t PERM_SLOTS = 14;
 static_assert(PERM_SLOTS > MAX_ORDER, "the work arrays must hold every order the dialogue accepts");
 
-// order!, the number of steps in a full run, worked out in 64 bits.
+namespace {
+
+// order!, the number of steps in a full run, worked out in 64 bits. Internal
+// linkage, as the builds of the hot loop for each instruction set call it.
 constexpr std::int64_t permutations(std::int32_t order) {
   std::int64_t count = 1;
   for (std::int32_t f = 2; f <= order; ++f) count *= f;
   return count;
 }
+
+}  // namespace
 // Every run's steps are counted in 32 bits.
 static_assert(permutations(MAX_ORDER) <= INT32_MAX, "MAX_ORDER! must fit in 32 bits");
 

@@ -2,9 +2,11 @@
 //
 // Included by product_sum_plain.cc, product_sum_avx2.cc and
 // product_sum_avx512.cc, each compiled for its own instruction set, and by
-// product_sum_test.cc, which counts the products the loop forms. Its
-// functions have internal linkage, so that the linker never takes a copy
-// built for one instruction set in place of another.
+// product_sum_test.cc, which counts the products the loop forms. Every
+// function here has internal linkage, inside an unnamed namespace, so that
+// the linker never takes a copy built for one instruction set in place of
+// another; only SharedTables, the one object all the builds share, is
+// declared outside it.
 //
 // Its tables live in static storage, not on the stack, so that a call needs
 // only a small frame: one SharedTables for every build, defined in
@@ -50,11 +52,29 @@ constexpr std::int32_t ROW_BOUNDS = MAX_ORDER + 2;
 // The matrix's elements as unsigned values, indexed from 1 like the rows.
 using Elements = std::uint32_t[ROW_BOUNDS][ROW_BOUNDS];
 
+namespace {
+
+// n choose k, the number of ways to take k of n things.
 constexpr std::int32_t binomial(std::int32_t n, std::int32_t k) {
   std::int32_t result = 1;
   for (std::int32_t i = 1; i <= k; ++i) result = result * (n - k + i) / i;
   return result;
 }
+
+// Nodes of the row-set tree (below) for order n.
+constexpr std::int32_t tree_nodes(std::int32_t n) {
+  std::int32_t nodes = 1;
+  for (std::int32_t k = 1; k <= TOP_COLUMNS; ++k) nodes += binomial(n - TOP_COLUMNS + k, k);
+  return nodes;
+}
+
+// Run s between top rows a and b, for s < RUNS and a, b < ROW_BOUNDS: its
+// cell in the flat run tables (see tabulate_runs).
+constexpr std::int32_t run_cell(std::int32_t s, std::int32_t a, std::int32_t b) {
+  return (s * ROW_BOUNDS + a) * ROW_BOUNDS + b;
+}
+
+}  // namespace
 
 // Runs of lower rows around the top rows.
 constexpr std::int32_t RUNS = TOP_COLUMNS + 1;
@@ -63,36 +83,25 @@ constexpr std::int32_t MAX_ROW_SETS = binomial(MAX_ORDER, TOP_COLUMNS);
 constexpr std::int32_t TOP_ORDERS = static_cast<std::int32_t>(permutations(TOP_COLUMNS));
 // The most lower columns an order has.
 constexpr std::int32_t MAX_LOWER = MAX_ORDER - TOP_COLUMNS;
-
-// Nodes of the row-set tree (below) for order n.
-constexpr std::int32_t tree_nodes(std::int32_t n) {
-  std::int32_t nodes = 1;
-  for (std::int32_t k = 1; k <= TOP_COLUMNS; ++k) nodes += binomial(n - TOP_COLUMNS + k, k);
-  return nodes;
-}
 constexpr std::int32_t MAX_NODES = tree_nodes(MAX_ORDER);
-
-// The run tables (see tabulate_runs) are flat: run s between top rows a and
-// b, for s < RUNS and a, b < ROW_BOUNDS, is in cell run_cell(s, a, b).
+// Cells of a run table.
 constexpr std::int32_t RUN_CELLS = RUNS * ROW_BOUNDS * ROW_BOUNDS;
-constexpr std::int32_t run_cell(std::int32_t s, std::int32_t a, std::int32_t b) {
-  return (s * ROW_BOUNDS + a) * ROW_BOUNDS + b;
-}
 
 // The row sets as a tree. Node 0 is the root; level k, from 1 to
 // TOP_COLUMNS, holds every p1 < ... < pk that can still be completed to a
 // row set, in lexicographic order, each under its p1 < ... < pk-1. The last
 // level, the leaves, holds the row sets. Each level comes after the one
 // above it, so one pass in node order meets every parent before its
-// children. For node v:
-//   tree[PARENT][v]: its parent;
-//   tree[LEVEL][v]: its level k;
-//   tree[ROW][v]: its last top row pk;
-//   tree[RUN][v]: the run cell of the run between pk-1 and pk, with p0 = 0;
-//   tree[INVERSIONS][v]: (p1 - 1) + ... + (pk - k), the lower rows above
-//     each of its top rows.
-enum TreeField { PARENT, LEVEL, ROW, RUN, INVERSIONS, TREE_FIELDS };
-using RowSetTree = std::int32_t[TREE_FIELDS][MAX_NODES];
+// children. Each field is indexed by node.
+struct RowSetTree {
+  std::int32_t parent[MAX_NODES];  // its parent
+  std::int32_t level[MAX_NODES];   // its level k
+  std::int32_t row[MAX_NODES];     // its last top row pk
+  // The run cell of the run between pk-1 and pk, with p0 = 0.
+  std::int32_t run[MAX_NODES];
+  // (p1 - 1) + ... + (pk - k): the lower rows above each of its top rows.
+  std::int32_t inversions[MAX_NODES];
+};
 
 // top[c][j]: the top factor of row set c (the c-th leaf) and top order j.
 using TopFactors = std::uint32_t[MAX_ROW_SETS][TOP_ORDERS];
@@ -110,19 +119,19 @@ namespace {
 
 // Builds the row-set tree for order n; returns the number of nodes.
 constexpr std::int32_t build_row_set_tree(std::int32_t n, RowSetTree& tree) {
-  for (std::int32_t field = 0; field < TREE_FIELDS; ++field) tree[field][0] = 0;
+  tree.parent[0] = tree.level[0] = tree.row[0] = tree.run[0] = tree.inversions[0] = 0;
   std::int32_t nodes = 1;
   std::int32_t level_start = 0;  // the nodes of the level above
   for (std::int32_t k = 1; k <= TOP_COLUMNS; ++k) {
     const std::int32_t level_end = nodes;
     for (std::int32_t parent = level_start; parent < level_end; ++parent) {
-      const std::int32_t above = tree[ROW][parent];
+      const std::int32_t above = tree.row[parent];
       for (std::int32_t row = above + 1; row <= n - TOP_COLUMNS + k; ++row) {
-        tree[PARENT][nodes] = parent;
-        tree[LEVEL][nodes] = k;
-        tree[ROW][nodes] = row;
-        tree[RUN][nodes] = run_cell(k - 1, above, row);
-        tree[INVERSIONS][nodes] = tree[INVERSIONS][parent] + row - k;
+        tree.parent[nodes] = parent;
+        tree.level[nodes] = k;
+        tree.row[nodes] = row;
+        tree.run[nodes] = run_cell(k - 1, above, row);
+        tree.inversions[nodes] = tree.inversions[parent] + row - k;
         ++nodes;
       }
     }
@@ -138,7 +147,7 @@ constexpr std::int32_t built_tree_nodes(std::int32_t n, bool leaves_only) {
   const std::int32_t nodes = build_row_set_tree(n, tree);
   std::int32_t counted = 0;
   for (std::int32_t v = 0; v < nodes; ++v) {
-    if (!leaves_only || tree[LEVEL][v] == TOP_COLUMNS) ++counted;
+    if (!leaves_only || tree.level[v] == TOP_COLUMNS) ++counted;
   }
   return counted;
 }
@@ -182,13 +191,13 @@ void tabulate_top_factors(std::int32_t nodes, std::int32_t sets, SharedTables& s
   for (std::int32_t j = 0; j < TOP_ORDERS; ++j) {
     if (j > 0) apply_next_swap(counter, direction, TOP_COLUMNS, columns);
     for (std::int32_t v = 1; v < nodes; ++v) {
-      partial[v] = partial[tree[PARENT][v]] * elements[tree[ROW][v]][columns[tree[LEVEL][v]]];
+      partial[v] = partial[tree.parent[v]] * elements[tree.row[v]][columns[tree.level[v]]];
     }
     // Every top column is smaller than every lower one, so each lower
     // column placed above a top row is one more inversion.
     for (std::int32_t c = 0; c < sets; ++c) {
       const std::int32_t v = first_leaf + c;
-      shared.top[c][j] = (tree[INVERSIONS][v] + j) % 2 != 0 ? 0u - partial[v] : partial[v];
+      shared.top[c][j] = (tree.inversions[v] + j) % 2 != 0 ? 0u - partial[v] : partial[v];
     }
   }
 }
@@ -262,7 +271,7 @@ void multiply_runs(const RowSetTree& tree, std::int32_t nodes, LaneTables<V>& la
   V* const upper = lanes.upper;
   upper[0] = V{} + 1u;
   for (std::int32_t v = 1; v < nodes; ++v) {
-    upper[v] = upper[tree[PARENT][v]] * lanes.runs[tree[RUN][v]];
+    upper[v] = upper[tree.parent[v]] * lanes.runs[tree.run[v]];
   }
 }
 

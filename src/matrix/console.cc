@@ -24,12 +24,18 @@ const char PROGRAM_NAME[] = "detcheck";
 // Which stream failed first, if any.
 enum class Failure { NONE, READ, WRITE };
 
-std::FILE* input_stream = stdin;
-std::FILE* output_stream = stdout;
+// The streams console_use chose, or none: then standard input and output.
+// They start as null pointers, so that nothing here waits on an initialiser
+// that runs at start-up, and stdin and stdout are looked up only when used.
+std::FILE* chosen_input = nullptr;
+std::FILE* chosen_output = nullptr;
 int lookahead = NOTHING_HELD;
 Failure first_failure = Failure::NONE;
 int failure_errno = 0;       // the system's error number at the first failure
 bool output_failed = false;  // once set, nothing more is written or read
+
+std::FILE* input_stream() { return chosen_input != nullptr ? chosen_input : stdin; }
+std::FILE* output_stream() { return chosen_output != nullptr ? chosen_output : stdout; }
 
 // Records a failure; only the first is reported, as it is the one that matters.
 void note_failure(Failure what) {
@@ -42,13 +48,13 @@ void note_failure(Failure what) {
 
 // Notes a write failure if the last write to the output failed.
 void check_output() {
-  if (std::ferror(output_stream)) note_failure(Failure::WRITE);
+  if (std::ferror(output_stream())) note_failure(Failure::WRITE);
 }
 
 void flush_output() {
   if (output_failed) return;
   errno = 0;
-  std::fflush(output_stream);
+  std::fflush(output_stream());
   check_output();
 }
 
@@ -63,9 +69,9 @@ int peek_char() {
     // Output that cannot be seen means no answer should be waited for either.
     if (output_failed) return lookahead = END_OF_INPUT;
     errno = 0;
-    lookahead = std::getc(input_stream);
+    lookahead = std::getc(input_stream());
     // A read error ends the input just as its end does, and is reported later.
-    if (lookahead == END_OF_INPUT && std::ferror(input_stream)) note_failure(Failure::READ);
+    if (lookahead == END_OF_INPUT && std::ferror(input_stream())) note_failure(Failure::READ);
   }
   return lookahead;
 }
@@ -81,8 +87,8 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void console_use(std::FILE* input, std::FILE* output) {
-  input_stream = input;
-  output_stream = output;
+  chosen_input = input;
+  chosen_output = output;
   lookahead = NOTHING_HELD;
   first_failure = Failure::NONE;
   failure_errno = 0;
@@ -101,7 +107,7 @@ int console_finish() {
 void write_text(const char* text) {
   if (output_failed) return;
   errno = 0;
-  std::fputs(text, output_stream);
+  std::fputs(text, output_stream());
   check_output();
 }
 
@@ -115,7 +121,7 @@ void write_formatted(const char* pattern, ...) {
   va_list values;
   va_start(values, pattern);
   errno = 0;
-  std::vfprintf(output_stream, pattern, values);
+  std::vfprintf(output_stream(), pattern, values);
   check_output();
   va_end(values);
 }
