@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "arith/determinant_order.h"
 #include "dialogue/dialogue.h"
 #include "matrix/console.h"
 #include "matrix/matrix_buffer.h"
@@ -16,11 +17,7 @@
 // every element as the real one does, but forms only their sum.
 std::int32_t determinant(const MatrixBuffer& matrix) {
   const std::int32_t n = shape_order(matrix[0]);
-  if (n < 2 || n > MAX_ORDER) {
-    const std::int32_t upper = n < 2 ? MATRIX_CELLS : MAX_ORDER;
-    write_formatted("Input %d  not between limits  2 and %d\n", n, upper);
-    return 0;
-  }
+  if (!accept_order(n)) return 0;
   std::uint32_t sum = 0;
   for (std::int32_t cell = 1; cell <= n * n; ++cell) {
     sum += static_cast<std::uint32_t>(matrix[cell]);
@@ -29,8 +26,6 @@ std::int32_t determinant(const MatrixBuffer& matrix) {
 }
 
 namespace {
-
-const char PROMPT[] = "input size of (square) matrix nxn or 0x0 to terminate ";
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -56,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::free(written);
 
   if (status != 0) std::abort();
-  if (!ends_with(output, std::string(PROMPT) + "\n") && !ends_with(output, PROMPT)) std::abort();
+  if (!ends_with(output, std::string(SIZE_PROMPT) + "\n") && !ends_with(output, SIZE_PROMPT))
+    std::abort();
   return 0;
 }

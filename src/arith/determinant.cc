@@ -2,27 +2,15 @@
 #include "arith/determinant.h"
 
 #include "arith/determinant_direct.h"
+#include "arith/determinant_order.h"
 #include "arith/product_sum.h"
-#include "matrix/console.h"
 #include "matrix/wrap.h"
 
 // The fast form is in product_sum_kernel.h; this file chooses which build of
-// it runs, and answers the orders it does not take.
+// it runs, takes the direct form for the orders below the hot loop's, and
+// refuses the orders outside MIN_ORDER..MAX_ORDER.
 
 namespace {
-
-constexpr std::int32_t MIN_ORDER = 2;
-
-// Writes the refusal line for an order outside MIN_ORDER..MAX_ORDER. Below
-// the range, the orders the dialogue passes (1, and the negative ones), the
-// line names the buffer's size, MATRIX_CELLS, as its upper limit: that is
-// the line users know and the recorded sessions hold. Above the range, which
-// only other callers reach, naming MATRIX_CELLS would call an order such as
-// 13 within the limits while refusing it, so the line names MAX_ORDER.
-void refuse_order(std::int32_t order) {
-  const std::int32_t upper = order < MIN_ORDER ? MATRIX_CELLS : MAX_ORDER;
-  write_formatted("Input %d  not between limits  2 and %d\n", order, upper);
-}
 
 using ProductSum = std::uint32_t (*)(std::int32_t n, const MatrixBuffer& matrix);
 
@@ -53,11 +41,17 @@ std::uint32_t product_sum_by(Variant variant, std::int32_t n, const MatrixBuffer
 }  // namespace
 
 CpuFeatures features_here() {
-  // The compiler's run-time library reports AVX and above only where the
-  // system also saves the wider registers. Each feature is asked for only
-  // where configure saw the compiler take a build that needs it.
+  // The compiler's run-time library (libgcc, or compiler-rt with clang)
+  // reports AVX and above only where the system also saves the wider
+  // registers. Each feature is asked for only where configure saw the
+  // compiler take a build that needs it.
   CpuFeatures cpu{};
 #if defined(DETCHECK_HAVE_AVX2) || defined(DETCHECK_HAVE_AVX512)
+  // The library looks the features up in a constructor of its own. A call
+  // made before the constructors have run, from another static initialiser,
+  // would find nothing, so it is asked to look them up now; once they are
+  // known, this returns at once.
+  __builtin_cpu_init();
   cpu.avx = __builtin_cpu_supports("avx") != 0;
   cpu.avx2 = __builtin_cpu_supports("avx2") != 0;
 #endif
@@ -115,10 +109,7 @@ std::int32_t determinant(const MatrixBuffer& matrix) {
 
 std::int32_t determinant_by(const MatrixBuffer& matrix, Variant variant) {
   const std::int32_t n = shape_order(matrix[0]);
-  if (n < MIN_ORDER || n > MAX_ORDER) {
-    refuse_order(n);
-    return 0;
-  }
+  if (!accept_order(n)) return 0;
   // Below TOP_COLUMNS columns the hot loop has nothing to split, and there
   // are at most 4! products.
   if (n < TOP_COLUMNS) return determinant_direct(matrix);

@@ -5,8 +5,8 @@
 #include "matrix/matrix_buffer.h"
 
 // Returns the determinant of the square matrix whose order is the column
-// count of the shape code, exact modulo 2^32. For an order below 2 or above
-// MAX_ORDER it writes a refusal line and returns 0.
+// count of the shape code, exact modulo 2^32. For an order below MIN_ORDER or
+// above MAX_ORDER it writes a refusal line and returns 0.
 std::int32_t determinant(const MatrixBuffer& matrix);
 
 // The builds of the determinant's hot loop: PLAIN runs anywhere; each other

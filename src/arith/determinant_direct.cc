@@ -1,4 +1,4 @@
-// The determinant in its direct form: the yardstick for the fast one.
+// The determinant in its direct form: the path for orders below the hot loop's.
 #include "arith/determinant_direct.h"
 
 #include "arith/plain_changes.h"
@@ -13,8 +13,7 @@ std::int32_t determinant_direct(const MatrixBuffer& matrix) {
   for (std::int32_t i = 0; i < PERM_SLOTS; ++i) perm[i] = i;
 
   // All arithmetic is unsigned so that it wraps modulo 2^32; 12! still fits.
-  std::uint32_t steps_left = 1;
-  for (std::uint32_t f = 2; f <= static_cast<std::uint32_t>(n); ++f) steps_left *= f;
+  std::uint32_t steps_left = static_cast<std::uint32_t>(permutations(n));
 
   // Every step is one swap, so the signs alternate; the first permutation
   // after the identity is odd, hence subtracted, and the identity comes last.

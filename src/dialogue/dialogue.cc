@@ -76,7 +76,7 @@ int run_dialogue() {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   for (;;) {
-    write_text("input size of (square) matrix nxn or 0x0 to terminate ");
+    write_text(SIZE_PROMPT);
     const SizeRead size = read_size(rows, columns);
     if (size == SizeRead::INPUT_ENDED) {
       write_line("");  // the shell's prompt then starts on a line of its own
@@ -87,7 +87,7 @@ int run_dialogue() {
     if (rows != columns) {
       write_line("ERROR: matrix must be square");
     } else if (columns > MAX_ORDER) {
-      write_line("size must be less than 13x13");
+      write_formatted("size must be less than %dx%d\n", MAX_ORDER + 1, MAX_ORDER + 1);
     } else if (columns == 0) {
       return console_finish();
     } else if (columns < LOWEST_ORDER) {

@@ -2,6 +2,9 @@
 #ifndef DETCHECK_DIALOGUE_DIALOGUE_H
 #define DETCHECK_DIALOGUE_DIALOGUE_H
 
+// The question that starts every pass.
+constexpr char SIZE_PROMPT[] = "input size of (square) matrix nxn or 0x0 to terminate ";
+
 // Runs passes until the user enters 0x0 or the input ends, then returns the
 // exit status: 0 when every byte was written and every read succeeded,
 // otherwise 1, after one line on standard error.

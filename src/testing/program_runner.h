@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "dialogue/dialogue.h"
+
 // The question that starts every pass, exactly as the program writes it.
-inline const std::string PROMPT = "input size of (square) matrix nxn or 0x0 to terminate ";
+inline const std::string PROMPT = SIZE_PROMPT;
 
 // The command that starts the program, one word each, ending in nullptr: in a
 // cross build the emulator's words come first.
