@@ -48,7 +48,7 @@ void BM_Determinant(benchmark::State& state, std::int32_t (*form)(const MatrixBu
   MatrixBuffer matrix;
   std::mt19937 random(12);
   fill_random(matrix, MAX_ORDER, random);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     benchmark::DoNotOptimize(matrix);
     benchmark::DoNotOptimize(form(matrix));
   }

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <utility>
 
+// NOLINTNEXTLINE(cert-dcl59-cpp): each build of the floor has a copy of its own.
 namespace {
 
 // Adds lanes x factors[k] into sums[k] for every k in K, as a fold so that
 // the accumulators stay in registers at any optimisation level.
 template <typename V, std::size_t... K>
 void multiply_add_each(V (&sums)[sizeof...(K)], const V& lanes, const V (&factors)[sizeof...(K)],
-                       std::index_sequence<K...>) {
+                       std::index_sequence<K...> /*accumulators*/) {
   ((sums[K] += lanes * factors[K]), ...);
 }
 

@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console_use(in, out);
   const int status = run_dialogue();
   console_use(stdin, stdout);
-  std::fclose(in);
-  std::fclose(out);
+  static_cast<void>(std::fclose(in));
+  // The output is complete only once its stream is closed.
+  if (std::fclose(out) != 0) std::abort();
   const std::string output(written, written_size);
   std::free(written);
 

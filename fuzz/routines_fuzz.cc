@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(right[0] == before[0]);
 
   console_use(stdin, stdout);
-  std::fclose(in);
-  std::fclose(out);
+  // What was written is not looked at, so a failed close changes nothing.
+  static_cast<void>(std::fclose(in));
+  static_cast<void>(std::fclose(out));
   return 0;
 }

@@ -52,12 +52,13 @@ CpuFeatures features_here() {
   // would find nothing, so it is asked to look them up now; once they are
   // known, this returns at once.
   __builtin_cpu_init();
-  cpu.avx = __builtin_cpu_supports("avx") != 0;
-  cpu.avx2 = __builtin_cpu_supports("avx2") != 0;
+  // GCC's builtin returns an int, Clang's a bool.
+  cpu.avx = static_cast<bool>(__builtin_cpu_supports("avx"));
+  cpu.avx2 = static_cast<bool>(__builtin_cpu_supports("avx2"));
 #endif
 #if defined(DETCHECK_HAVE_AVX512)
-  cpu.fma = __builtin_cpu_supports("fma") != 0;
-  cpu.avx512f = __builtin_cpu_supports("avx512f") != 0;
+  cpu.fma = static_cast<bool>(__builtin_cpu_supports("fma"));
+  cpu.avx512f = static_cast<bool>(__builtin_cpu_supports("avx512f"));
 #endif
   return cpu;
 }

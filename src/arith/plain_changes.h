@@ -10,6 +10,7 @@
 constexpr std::int32_t PERM_SLOTS = 14;
 static_assert(PERM_SLOTS > MAX_ORDER, "the work arrays must hold every order the dialogue accepts");
 
+// NOLINTNEXTLINE(cert-dcl59-cpp): each build of the hot loop has a copy of its own.
 namespace {
 
 // order!, the number of steps in a full run, worked out in 64 bits. Internal

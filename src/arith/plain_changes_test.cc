@@ -14,9 +14,9 @@ std::vector<std::int32_t> swap_positions(std::int32_t order) {
   LevelArray counter;
   LevelArray direction;
   start_plain_changes(counter, direction);
-  std::int32_t steps = 1;
-  for (std::int32_t f = 2; f <= order; ++f) steps *= f;
+  const auto steps = static_cast<std::int32_t>(permutations(order));
   std::vector<std::int32_t> positions;
+  positions.reserve(static_cast<std::size_t>(steps));
   for (std::int32_t step = 0; step < steps; ++step) {
     positions.push_back(next_swap(counter, direction, order));
   }
@@ -43,9 +43,7 @@ TEST(NextSwap, VisitsEveryPermutationOnceAndReturnsToTheStart) {
       seen.insert(perm);
     }
     EXPECT_EQ(perm, start);
-    std::int32_t factorial = 1;
-    for (std::int32_t f = 2; f <= order; ++f) factorial *= f;
-    EXPECT_EQ(seen.size(), static_cast<size_t>(factorial));
+    EXPECT_EQ(seen.size(), static_cast<size_t>(permutations(order)));
   }
 }
 

@@ -52,6 +52,7 @@ constexpr std::int32_t ROW_BOUNDS = MAX_ORDER + 2;
 // The matrix's elements as unsigned values, indexed from 1 like the rows.
 using Elements = std::uint32_t[ROW_BOUNDS][ROW_BOUNDS];
 
+// NOLINTNEXTLINE(cert-dcl59-cpp): each build of the hot loop has a copy of its own.
 namespace {
 
 // n choose k, the number of ways to take k of n things.
@@ -115,6 +116,7 @@ struct SharedTables {
 };
 extern SharedTables shared_tables;
 
+// NOLINTNEXTLINE(cert-dcl59-cpp): each build of the hot loop has a copy of its own.
 namespace {
 
 // Builds the row-set tree for order n; returns the number of nodes.
@@ -164,6 +166,7 @@ static_assert(TOP_COLUMNS < PERM_SLOTS && MAX_LOWER < PERM_SLOTS,
               "the top orders and the lower arrangements run by plain changes");
 
 // Copies the elements of the matrix of order n out of its buffer.
+// NOLINTNEXTLINE(misc-definitions-in-headers): internal linkage, a copy for each build.
 void load_elements(std::int32_t n, const MatrixBuffer& matrix, Elements& elements) {
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j <= n; ++j) {
@@ -176,6 +179,7 @@ void load_elements(std::int32_t n, const MatrixBuffer& matrix, Elements& element
 // p1..pt and the top columns in order j, signed by the parity of all of the
 // permutation but its lower arrangement. The tree shares the products of
 // p1..pk between row sets.
+// NOLINTNEXTLINE(misc-definitions-in-headers): internal linkage, a copy for each build.
 void tabulate_top_factors(std::int32_t nodes, std::int32_t sets, SharedTables& shared) {
   const Elements& elements = shared.elements;
   const RowSetTree& tree = shared.tree;
@@ -281,7 +285,7 @@ void multiply_runs(const RowSetTree& tree, std::int32_t nodes, LaneTables<V>& la
 // the row sets, with the accumulators in memory.
 template <typename V, std::size_t... K>
 void multiply_add_each(V (&acc)[sizeof...(K)], const V& run_product, const std::uint32_t* factors,
-                       std::index_sequence<K...>) {
+                       std::index_sequence<K...> /*accumulators*/) {
   ((acc[K] += run_product * factors[K]), ...);
 }
 

@@ -35,7 +35,9 @@ void PrintTo(Connection connection, std::ostream* out) {
 
 // Starts the program in the child of a fork.
 [[noreturn]] void exec_program() {
-  signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program gets the default
+  // The test ignores it; the program gets the default. Should this fail, the
+  // program still runs, only with SIGPIPE ignored.
+  static_cast<void>(signal(SIGPIPE, SIG_DFL));
   execvp(PROGRAM_COMMAND[0], const_cast<char* const*>(PROGRAM_COMMAND));
   _exit(127);
 }
@@ -75,11 +77,11 @@ class Driven {
   ~Driven() {
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
       kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+      static_cast<void>(waitpid(pid_, nullptr, 0));  // only to reap it
     }
     if (to_program_ >= 0 && to_program_ != from_program_) close(to_program_);
     if (from_program_ >= 0) close(from_program_);
-    signal(SIGPIPE, previous_sigpipe_);
+    static_cast<void>(signal(SIGPIPE, previous_sigpipe_));  // as it was set, it can be again
   }
   Driven(const Driven&) = delete;
   Driven& operator=(const Driven&) = delete;
@@ -105,7 +107,7 @@ class Driven {
   }
 
   // Sends keys to the program; returns false if they could not all be sent.
-  [[nodiscard]] bool type(const std::string& keys) {
+  [[nodiscard]] bool type(const std::string& keys) const {
     return write(to_program_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
   }
 

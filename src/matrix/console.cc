@@ -48,13 +48,15 @@ void note_failure(Failure what) {
 
 // Notes a write failure if the last write to the output failed.
 void check_output() {
-  if (std::ferror(output_stream())) note_failure(Failure::WRITE);
+  if (std::ferror(output_stream()) != 0) note_failure(Failure::WRITE);
 }
 
 void flush_output() {
   if (output_failed) return;
   errno = 0;
-  std::fflush(output_stream());
+  // Every write's result is read from the stream's error indicator, which
+  // keeps the first failure however many calls follow it.
+  static_cast<void>(std::fflush(output_stream()));
   check_output();
 }
 
@@ -71,7 +73,7 @@ int peek_char() {
     errno = 0;
     lookahead = std::getc(input_stream());
     // A read error ends the input just as its end does, and is reported later.
-    if (lookahead == END_OF_INPUT && std::ferror(input_stream())) note_failure(Failure::READ);
+    if (lookahead == END_OF_INPUT && std::ferror(input_stream()) != 0) note_failure(Failure::READ);
   }
   return lookahead;
 }
@@ -100,14 +102,16 @@ int console_finish() {
   if (first_failure == Failure::NONE) return EXIT_SUCCESS;
   const char* what = first_failure == Failure::READ ? "cannot read standard input"
                                                     : "cannot write standard output";
-  std::fprintf(stderr, "%s: %s: %s\n", PROGRAM_NAME, what, std::strerror(failure_errno));
+  // The status tells of the failure even if this line cannot be written.
+  static_cast<void>(
+      std::fprintf(stderr, "%s: %s: %s\n", PROGRAM_NAME, what, std::strerror(failure_errno)));
   return EXIT_FAILURE;
 }
 
 void write_text(const char* text) {
   if (output_failed) return;
   errno = 0;
-  std::fputs(text, output_stream());
+  static_cast<void>(std::fputs(text, output_stream()));
   check_output();
 }
 
@@ -116,12 +120,14 @@ void write_line(const char* text) {
   write_text("\n");
 }
 
-void write_formatted(const char* pattern, ...) {
+// A printf-like function, its arguments checked against the pattern by the
+// compiler (see the format attribute in console.h).
+void write_formatted(const char* pattern, ...) {  // NOLINT(cert-dcl50-cpp)
   if (output_failed) return;
   va_list values;
   va_start(values, pattern);
   errno = 0;
-  std::vfprintf(output_stream(), pattern, values);
+  static_cast<void>(std::vfprintf(output_stream(), pattern, values));
   check_output();
   va_end(values);
 }

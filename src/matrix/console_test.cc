@@ -102,14 +102,14 @@ TEST(DiscardLine, StopsAfterTheLineEndOrAtTheEnd) {
 // which may be 0, as a C library need not set one.
 constexpr int WORKS = -1;
 
-ssize_t read_or_fail(void* cookie, char*, std::size_t) {
+ssize_t read_or_fail(void* cookie, char* /*buffer*/, std::size_t /*size*/) {
   const int error = *static_cast<int*>(cookie);
   if (error == WORKS) return 0;  // the end of input
   errno = error;
   return -1;
 }
 
-ssize_t write_or_fail(void* cookie, const char*, std::size_t size) {
+ssize_t write_or_fail(void* cookie, const char* /*buffer*/, std::size_t size) {
   const int error = *static_cast<int*>(cookie);
   if (error == WORKS) return static_cast<ssize_t>(size);
   errno = error;
@@ -151,8 +151,9 @@ TEST(ConsoleFinish, ReportsTheFirstFailureWithItsReason) {
                                                           f.reported + ": " +
                                                           std::strerror(f.reported_error) + "\n");
     console_use(stdin, stdout);
-    std::fclose(input);
-    std::fclose(output);
+    // Streams whose every write fails may fail to close too; that is all.
+    static_cast<void>(std::fclose(input));
+    static_cast<void>(std::fclose(output));
   }
 }
 #endif

@@ -15,7 +15,7 @@ namespace {
 
 // Ends the test run with a message: the console cannot be captured.
 [[noreturn]] void cannot_capture(const char* what) {
-  std::fprintf(stderr, "cannot %s a temporary file for the console\n", what);
+  static_cast<void>(std::fprintf(stderr, "cannot %s a temporary file for the console\n", what));
   std::abort();
 }
 
@@ -51,12 +51,13 @@ CapturedConsole::CapturedConsole(const std::string& input)
 
 CapturedConsole::~CapturedConsole() {
   console_use(stdin, stdout);
-  std::fclose(input_);
-  std::fclose(output_);
+  // Scratch files, removed when closed: nothing is lost if closing fails.
+  static_cast<void>(std::fclose(input_));
+  static_cast<void>(std::fclose(output_));
 }
 
 std::string CapturedConsole::output() {
-  std::fflush(output_);
+  if (std::fflush(output_) != 0) cannot_capture("read back");
   std::rewind(output_);
   std::string text;
   for (int c = std::getc(output_); c != EOF; c = std::getc(output_)) {

@@ -63,7 +63,7 @@ ProgramRun run_command(const std::string& command_line, const std::string& input
   // (two build trees, two test processes) never share a file; it goes away
   // with everything in it once the run is read.
   std::string scratch = testing::TempDir() + "detcheck_XXXXXX";
-  if (mkdtemp(&scratch[0]) == nullptr) {
+  if (mkdtemp(scratch.data()) == nullptr) {
     ADD_FAILURE() << "cannot make a scratch directory in " << testing::TempDir();
     return ProgramRun{NOT_RUN, "", ""};
   }
@@ -86,6 +86,8 @@ ProgramRun run_command(const std::string& command_line, const std::string& input
                               "detcheck() { timeout " + TIME_LIMIT + " \"$@\"" + program + " 2> " +
                               shell_quoted(errors_file) + "; echo $? > " +
                               shell_quoted(status_file) + "; }\n" + command_line + "\n";
+  // A shell on purpose: the command lines are pipelines, every name in them quoted.
+  // NOLINTNEXTLINE(cert-env33-c)
   if (std::system(command.c_str()) == -1) ADD_FAILURE() << "cannot start the shell";
   ProgramRun run;
   // No status means that the command line never reached the program, or
@@ -95,13 +97,19 @@ ProgramRun run_command(const std::string& command_line, const std::string& input
     ADD_FAILURE() << "no status recorded: the program did not run in\n" << command_line;
     run.status = NOT_RUN;
   } else {
-    const int status = std::atoi(status_text.c_str());
-    run.status = status == TIMEOUT_STATUS ? TIMED_OUT : status;
+    char* end = nullptr;
+    const long status = std::strtol(status_text.c_str(), &end, 10);
+    if (end == status_text.c_str()) {
+      ADD_FAILURE() << "the status recorded is not a number: " << status_text;
+      run.status = NOT_RUN;
+    } else {
+      run.status = status == TIMEOUT_STATUS ? TIMED_OUT : static_cast<int>(status);
+    }
   }
   run.output = file_text(output_file);
   run.errors = file_text(errors_file);
   for (const std::string& file : {input_file, output_file, errors_file, status_file}) {
-    std::remove(file.c_str());
+    static_cast<void>(std::remove(file.c_str()));  // a file left behind harms no later run
   }
   rmdir(scratch.c_str());
   return run;
