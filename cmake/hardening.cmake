@@ -64,7 +64,7 @@ detcheck_harden(DETCHECK_HAVE_RELRO "-z relro -z now" "" LINKER:-z,relro,-z,now)
 # the targets made from here on in this directory, not to a parent's), and
 # a program linked as PIE.
 include(CheckPIESupported)
-check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES CXX)
+check_pie_supported(LANGUAGES CXX)
 if(CMAKE_CXX_LINK_PIE_SUPPORTED)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   message(STATUS "Hardening: PIE")
