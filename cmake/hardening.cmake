@@ -19,6 +19,11 @@
 # A sanitizer or fuzzing build leaves out _FORTIFY_SOURCE, so that the
 # sanitizers see the plain library calls. The user's own _FORTIFY_SOURCE
 # in CMAKE_CXX_FLAGS wins.
+# WebAssembly (WASI) takes the stack protector alone, where its C library
+# has one: a module's code, its call stack and its return addresses lie
+# outside the memory it can write, and it has no relocations left at run
+# time and no load address, so RELRO and PIE have nothing to protect; and
+# its C library has no checked calls for _FORTIFY_SOURCE to choose.
 option(DETCHECK_HARDENING "Build with stack protector, _FORTIFY_SOURCE, full RELRO and PIE" ON)
 if(NOT DETCHECK_HARDENING OR NOT DETCHECK_FRONTEND MATCHES "GNU|Clang")
   return()
@@ -58,6 +63,10 @@ endfunction()
 
 detcheck_harden(DETCHECK_HAVE_STACK_PROTECTOR -fstack-protector-strong
   -fstack-protector-strong -fstack-protector-strong)
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  message(STATUS "Hardening: RELRO, PIE and _FORTIFY_SOURCE: nothing for them to do in WebAssembly")
+  return()
+endif()
 detcheck_harden(DETCHECK_HAVE_RELRO "-z relro -z now" "" LINKER:-z,relro,-z,now)
 
 # Position-independent code for detcheck's targets (the variable applies to

@@ -1,0 +1,20 @@
+// Runs a WASI program (a .wasm module) under Node's own WASI, with this
+// process's standard input, output and error, and exits with its status.
+//   node --no-warnings scripts/wasi_run.mjs PROGRAM.wasm
+// Node 20 or later; --no-warnings keeps Node's note that its WASI is
+// experimental off standard error, which is the program's.
+import { readFile } from 'node:fs/promises';
+import { argv, exit } from 'node:process';
+import { WASI } from 'node:wasi';
+
+const program = argv[2];
+if (!program) {
+  console.error('usage: node --no-warnings wasi_run.mjs PROGRAM.wasm');
+  exit(2);
+}
+// The program sees its own name and no other argument, no environment and
+// no files: it needs only the three standard streams.
+const wasi = new WASI({ version: 'preview1', args: [program], env: {}, returnOnExit: true });
+const module = await WebAssembly.compile(await readFile(program));
+const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+exit(wasi.start(instance));
