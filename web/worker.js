@@ -1,0 +1,189 @@
+// detcheck's WebAssembly module run in a Web Worker, with the few WASI calls
+// it makes answered here: its standard input comes from the page a line at
+// a time, and its standard output and error go to the page.
+//
+// The page sends {start: url} once, then {input: text} for each line the
+// terminal sends (text is '' at end of input). This worker sends {output:
+// text} for what the program writes, and {exit: status} when it ends, or
+// {failure: message} if it cannot run.
+//
+// A read that has nothing to return must wait for the page, but WebAssembly
+// cannot wait for a message: the module is built with Asyncify
+// (wasm-opt --asyncify), which lets fd_read unwind the program's call stack
+// into memory, return to this worker's event loop, and rewind it when the
+// input comes, so that to the program the read simply returned.
+'use strict';
+
+// WASI's numbers, from its preview1 definition.
+const ERRNO_SUCCESS = 0;
+const ERRNO_BADF = 8;
+const ERRNO_SPIPE = 70;
+const FILETYPE_CHARACTER_DEVICE = 2;
+const STDIN = 0;
+const STDOUT = 1;
+const STDERR = 2;
+// Asyncify's states, from binaryen's asyncify pass.
+const ASYNCIFY_NORMAL = 0;
+const ASYNCIFY_UNWINDING = 1;
+// Where Asyncify keeps the unwound call stack: a page of memory of its own,
+// taken from the top when the program starts. Its first two words say
+// where the saved stack starts and where the room for it ends.
+const WASM_PAGE = 65536;
+const ASYNCIFY_HEADER = 8;
+
+// Thrown by proc_exit to leave the program from wherever it is.
+class ProgramExit {
+  constructor(status) {
+    this.status = status;
+  }
+}
+
+let instance = null;
+let asyncifyData = 0;
+// Lines from the page not yet read (a '' is the end of input), and the
+// function that wakes a read waiting for one.
+const lines = [];
+let wakeReader = null;
+// Set while fd_read waits: the rewind then makes the same call again.
+let resuming = false;
+const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+function memory() {
+  return new DataView(instance.exports.memory.buffer);
+}
+
+function bytes() {
+  return new Uint8Array(instance.exports.memory.buffer);
+}
+
+// The iovec array at IOVS, COUNT entries: a list of [address, length].
+function iovecs(iovs, count) {
+  const view = memory();
+  const list = [];
+  for (let i = 0; i < count; i++) {
+    list.push([view.getUint32(iovs + 8 * i, true), view.getUint32(iovs + 8 * i + 4, true)]);
+  }
+  return list;
+}
+
+// Writes what the iovecs hold to the page, and their length at NWRITTEN.
+function fdWrite(fd, iovs, count, nwritten) {
+  if (fd !== STDOUT && fd !== STDERR) return ERRNO_BADF;
+  let text = '';
+  let total = 0;
+  for (const [address, length] of iovecs(iovs, count)) {
+    text += decoder.decode(bytes().subarray(address, address + length), { stream: true });
+    total += length;
+  }
+  postMessage({ output: text });
+  memory().setUint32(nwritten, total, true);
+  return ERRNO_SUCCESS;
+}
+
+// Reads into the iovecs at most what is left of the oldest line, as a
+// terminal in canonical mode gives it, and its length at NREAD; 0 at the end
+// of input. With no line waiting, unwinds the program until one comes.
+function fdRead(fd, iovs, count, nread) {
+  if (fd !== STDIN) return ERRNO_BADF;
+  if (resuming) {
+    resuming = false;
+    instance.exports.asyncify_stop_rewind();
+  }
+  if (lines.length === 0) {
+    resuming = true;
+    instance.exports.asyncify_start_unwind(asyncifyData);
+    return ERRNO_SUCCESS;
+  }
+  let line = lines[0];
+  let total = 0;
+  for (const [address, length] of iovecs(iovs, count)) {
+    const part = line.subarray(0, length);
+    bytes().set(part, address);
+    line = line.subarray(part.length);
+    total += part.length;
+    if (line.length === 0) break;
+  }
+  // A line read in part stays for the next read; an empty one (the end of
+  // input) is taken by the read that returns 0 for it.
+  if (line.length === 0) lines.shift();
+  else lines[0] = line;
+  memory().setUint32(nread, total, true);
+  return ERRNO_SUCCESS;
+}
+
+// The standard streams are a terminal: a character device that cannot seek,
+// so that the C library treats them as it would a terminal.
+function fdFdstatGet(fd, stat) {
+  if (fd > STDERR) return ERRNO_BADF;
+  const view = memory();
+  for (let offset = 0; offset < 24; offset += 4) view.setUint32(stat + offset, 0, true);
+  view.setUint8(stat, FILETYPE_CHARACTER_DEVICE);
+  return ERRNO_SUCCESS;
+}
+
+const wasi = {
+  fd_write: fdWrite,
+  fd_read: fdRead,
+  fd_fdstat_get: fdFdstatGet,
+  fd_seek: (fd) => (fd > STDERR ? ERRNO_BADF : ERRNO_SPIPE),
+  fd_close: (fd) => (fd > STDERR ? ERRNO_BADF : ERRNO_SUCCESS),
+  proc_exit: (status) => {
+    throw new ProgramExit(status);
+  },
+};
+
+// Runs the program from the start, or on from where a read unwound it, until
+// it ends (and says so to the page) or waits for input (and waits here).
+async function run() {
+  for (;;) {
+    try {
+      instance.exports._start();
+    } catch (error) {
+      if (!(error instanceof ProgramExit)) throw error;
+      postMessage({ exit: error.status });
+      return;
+    }
+    if (instance.exports.asyncify_get_state() !== ASYNCIFY_UNWINDING) {
+      // _start returned without proc_exit: main returned 0.
+      postMessage({ exit: 0 });
+      return;
+    }
+    instance.exports.asyncify_stop_unwind();
+    if (lines.length === 0) await new Promise((resolve) => (wakeReader = resolve));
+    instance.exports.asyncify_start_rewind(asyncifyData);
+  }
+}
+
+async function start(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  const module = await WebAssembly.compile(await response.arrayBuffer());
+  instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi });
+  if (instance.exports.asyncify_get_state() !== ASYNCIFY_NORMAL) {
+    throw new Error(`${url}: not built with Asyncify`);
+  }
+  // One more page of memory, Asyncify's: the C library's allocator asks for
+  // memory by growing it too, and so never takes this page.
+  asyncifyData = instance.exports.memory.grow(1) * WASM_PAGE;
+  const view = memory();
+  view.setUint32(asyncifyData, asyncifyData + ASYNCIFY_HEADER, true);
+  view.setUint32(asyncifyData + 4, asyncifyData + WASM_PAGE, true);
+  await run();
+}
+
+onmessage = (event) => {
+  const message = event.data;
+  if ('start' in message) {
+    start(message.start).catch((error) => {
+      postMessage({ failure: String(error) });
+    });
+  } else if ('input' in message) {
+    lines.push(encoder.encode(message.input));
+    if (wakeReader) {
+      const wake = wakeReader;
+      wakeReader = null;
+      wake();
+    }
+  }
+};
