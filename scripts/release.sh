@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release of the commit checked out here, in OUTDIR: the source
 # archive, the Debian packages for amd64 and arm64, the RPM packages for
-# x86_64 and aarch64, the Windows zip, and SHA256SUMS over them all. Every
+# x86_64 and aarch64, the Windows zip, the WebAssembly module for WASI, the
+# zip of the page that runs it in the browser, and SHA256SUMS over them all. Every
 # package is built from the source archive itself, in a scratch directory,
 # and checked by lintian or rpmlint. Run on x86-64 Debian (or Ubuntu) with
 # the tools it names when one is missing.
@@ -32,6 +33,15 @@ need rpmbuild rpm
 need rpmlint rpmlint
 need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
 need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+need clang clang
+need wasm-opt binaryen
+need npm npm
+# clang's own libraries and linker for WebAssembly, which only a test link shows.
+if command -v clang >/dev/null; then
+  clang_major=$(clang -dumpversion | cut -d . -f 1)
+  echo 'int main() {}' | clang++ --target=wasm32-wasi -x c++ - -o /dev/null 2>/dev/null ||
+    missing+=("clang++ --target=wasm32-wasi (Debian: lld-$clang_major wasi-libc libc++-$clang_major-dev-wasm32 libc++abi-$clang_major-dev-wasm32 libclang-rt-$clang_major-dev-wasm32)")
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "release.sh: no release made; missing:" >&2
   printf '  %s\n' "${missing[@]}" >&2
@@ -95,6 +105,7 @@ toolchains=$work/$source/cmake/toolchains
 package linux "DEB RPM"
 package aarch64 "DEB RPM" -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
 package windows ZIP -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake"
+package wasm "" -DCMAKE_TOOLCHAIN_FILE="$toolchains/wasm32-wasi.cmake"
 debs=("$work/linux/detcheck_${version}_amd64.deb" "$work/aarch64/detcheck_${version}_arm64.deb")
 rpms=("$work/linux/detcheck-$version-1.x86_64.rpm" "$work/aarch64/detcheck-$version-1.aarch64.rpm")
 
@@ -115,8 +126,27 @@ for rpm in "${rpms[@]}"; do
   fi
 done
 
+# The module for WASI runtimes without its function names and the names of
+# the tools that built it, as the packages' programs are stripped; and the
+# page made from it, zipped in a folder of its own, its files in a fixed
+# order, each stamped SOURCE_DATE_EPOCH.
+wasm=detcheck-$version-wasm32-wasi.wasm
+web=detcheck-$version-web
+echo "+ $wasm, $web.zip"
+if ! {
+  wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/$wasm" &&
+    bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web" &&
+    (cd "$work" && find "$web" -type f | sort > web.list &&
+      cmake -E tar cf "$web.zip" --format=zip --mtime="@$SOURCE_DATE_EPOCH" --files-from=web.list)
+} > "$work/web.log" 2>&1; then
+  cat "$work/web.log"
+  echo "release.sh: no release made; the page's build failed" >&2
+  exit 1
+fi
+
 # Only a release whose every part was made and passed its check reaches OUTDIR.
-cp "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/windows/detcheck-$version-win64.zip" "$out/"
-(cd "$out" && sha256sum -- *.tar.gz *.deb *.rpm *.zip > SHA256SUMS)
+cp "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/windows/detcheck-$version-win64.zip" \
+  "$work/$wasm" "$work/$web.zip" "$out/"
+(cd "$out" && sha256sum -- *.tar.gz *.deb *.rpm *.zip *.wasm > SHA256SUMS)
 echo "+ $out"
 cat "$out/SHA256SUMS"
