@@ -216,7 +216,7 @@ async function pastedPass(page) {
 
 // Ctrl-D inside a line sends what it holds without a line end: "0x", then
 // "0" and Enter, make the line 0x0 that ends the program. Ctrl-C stops the
-// program, and shows as ^C.
+// program, and shows as ^C. Tab moves the focus out of the terminal.
 async function otherKeys(page) {
   await page.keyboard.type('0x');
   await controlKey(page, 'D');
@@ -230,7 +230,13 @@ async function otherKeys(page) {
   await controlKey(page, 'C');
   await waitForStatus(page, 'detcheck was stopped by Ctrl-C.');
   await waitForScreen(page, `${SIZE_PROMPT}2x^C`, 'Ctrl-C');
-  console.log('browser: Ctrl-D inside a line sends it without a line end; Ctrl-C stops the program');
+  // Tab leaves the terminal, for the keyboard alone to reach the rest of the page.
+  await page.keyboard.press('Tab');
+  if (await page.evaluate(() => document.getElementById('terminal').contains(document.activeElement))) {
+    throw new Error('Tab: the focus stays in the terminal');
+  }
+  await page.focus('#terminal textarea');
+  console.log('browser: Ctrl-D inside a line sends it without a line end; Ctrl-C stops the program; Tab leaves the terminal');
 }
 
 // Waits until the screen ends with TEXT.

@@ -167,5 +167,8 @@ function start() {
 
 terminal.open(document.getElementById('terminal'));
 terminal.onData(typed);
+// Tab and Shift-Tab move to the page's other controls, as on any page, so
+// that the keyboard alone can leave the terminal; a pasted tab is still typed.
+terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
 restartButton.addEventListener('click', start);
 start();
