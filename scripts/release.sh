@@ -87,7 +87,7 @@ package() {
   local name=$1 generators=$2
   shift 2
   local log=$work/$name.log
-  echo "+ $name: $generators"
+  echo "+ $name: ${generators:-the program alone}"
   if ! {
     cmake -S "$work/$source" -B "$work/$name" -DBUILD_TESTING=OFF \
       -DDETCHECK_BUILD_BENCHMARK=OFF "$@" &&
@@ -129,7 +129,8 @@ done
 # The module for WASI runtimes without its function names and the names of
 # the tools that built it, as the packages' programs are stripped; and the
 # page made from it, zipped in a folder of its own, its files in a fixed
-# order, each stamped SOURCE_DATE_EPOCH.
+# order, each stamped SOURCE_DATE_EPOCH (in UTC, since a zip's times are
+# in the local time of whoever made it).
 wasm=detcheck-$version-wasm32-wasi.wasm
 web=detcheck-$version-web
 echo "+ $wasm, $web.zip"
@@ -137,7 +138,8 @@ if ! {
   wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/$wasm" &&
     bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web" &&
     (cd "$work" && find "$web" -type f | sort > web.list &&
-      cmake -E tar cf "$web.zip" --format=zip --mtime="@$SOURCE_DATE_EPOCH" --files-from=web.list)
+      TZ=UTC cmake -E tar cf "$web.zip" --format=zip --files-from=web.list \
+        --mtime="$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')")
 } > "$work/web.log" 2>&1; then
   cat "$work/web.log"
   echo "release.sh: no release made; the page's build failed" >&2

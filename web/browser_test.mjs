@@ -20,11 +20,12 @@ const POLL_MS = 5;
 // prompt for a row's first number when each row is typed on one line.
 const SIZE_PROMPT = 'input size of (square) matrix nxn or 0x0 to terminate ';
 const ROW_PROMPT = 'first number\n';
+// The types the server gives; the module goes as application/octet-stream,
+// as from a server that does not know WebAssembly.
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8',
 };
 
