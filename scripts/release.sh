@@ -36,6 +36,7 @@ need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 need clang clang
 need wasm-opt binaryen
 need npm npm
+need zip zip
 # clang's own libraries and linker for WebAssembly, which only a test link shows.
 if command -v clang >/dev/null; then
   clang_major=$(clang -dumpversion | cut -d . -f 1)
@@ -129,8 +130,9 @@ done
 # The module for WASI runtimes without its function names and the names of
 # the tools that built it, as the packages' programs are stripped; and the
 # page made from it, zipped in a folder of its own, its files in a fixed
-# order, each stamped SOURCE_DATE_EPOCH (in UTC, since a zip's times are
-# in the local time of whoever made it).
+# order, each stamped SOURCE_DATE_EPOCH in UTC (a zip's times are in the
+# local time of whoever made it) and with no other time: zip -X leaves out
+# the times of last access and change that cmake -E tar would add.
 wasm=detcheck-$version-wasm32-wasi.wasm
 web=detcheck-$version-web
 echo "+ $wasm, $web.zip"
@@ -138,8 +140,8 @@ if ! {
   wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/$wasm" &&
     bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web" &&
     (cd "$work" && find "$web" -type f | sort > web.list &&
-      TZ=UTC cmake -E tar cf "$web.zip" --format=zip --files-from=web.list \
-        --mtime="$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')")
+      xargs touch -d "@$SOURCE_DATE_EPOCH" < web.list &&
+      xargs env TZ=UTC zip -X -D -9 -q "$web.zip" < web.list)
 } > "$work/web.log" 2>&1; then
   cat "$work/web.log"
   echo "release.sh: no release made; the page's build failed" >&2
