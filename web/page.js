@@ -14,7 +14,8 @@ const END_OF_INPUT = '\x04'; // Ctrl-D
 const INTERRUPT = '\x03'; // Ctrl-C
 const TAB = '\t';
 const TAB_WIDTH = 8;
-// A control character echoes as ^ and the letter this much above its code.
+// A control character echoes as ^ and the character this much above it:
+// Ctrl-A as ^A, Escape as ^[.
 const CONTROL_ECHO_OFFSET = 64;
 const SCROLLBACK_LINES = 10000;
 
@@ -50,8 +51,8 @@ function echoAndKeep(character) {
   let echo = character;
   if (character === TAB) {
     echo = ' '.repeat(TAB_WIDTH - (column % TAB_WIDTH));
-  } else if (character < ' ' || character === ERASE) {
-    echo = '^' + String.fromCharCode((character.charCodeAt(0) + CONTROL_ECHO_OFFSET) % 128);
+  } else if (character < ' ') {
+    echo = '^' + String.fromCharCode(character.charCodeAt(0) + CONTROL_ECHO_OFFSET);
   }
   terminal.write(echo);
   column += echo.length;
