@@ -150,10 +150,12 @@ async function paste(page, text) {
   }, text);
 }
 
-// Lines of the 2x2 pass typed with a slip, and the keys that mend it: each
-// leaves on the screen what a terminal that only moved the cursor back
-// would not have erased.
+// Lines of the 2x2 pass typed with a slip, and the keys that mend it (a
+// letter: with Ctrl): each leaves on the screen what a terminal that only
+// moved the cursor back, or erased too little, would not have erased.
 const SLIPS = [
+  // An arrow key, echoed as ^[[D, taken back a character at a time, ^[ at once
+  { line: '1 2', typed: '1 2', mends: ['ArrowLeft', 'Backspace', 'Backspace', 'Backspace'], then: '' },
   { line: '3 4', typed: '3 45', mends: ['Backspace', 'Backspace'], then: '4' }, // Backspace
   { line: '5 6', typed: '7 8', mends: ['U'], then: '5 6' }, // Ctrl-U, the whole line
   { line: '7 8', typed: '7 9 9', mends: ['W', 'W'], then: '8' }, // Ctrl-W, a word and its blank
@@ -174,8 +176,8 @@ async function typedPass(page) {
     if (slip) {
       await page.keyboard.type(slip.typed);
       for (const mend of slip.mends) {
-        if (mend === 'Backspace') await page.keyboard.press(mend);
-        else await controlKey(page, mend);
+        if (mend.length === 1) await controlKey(page, mend);
+        else await page.keyboard.press(mend);
       }
       await typeLine(page, slip.then);
     } else {
