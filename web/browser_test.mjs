@@ -84,17 +84,29 @@ function asShown(text) {
   return text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
 }
 
-// Waits until the screen shows TEXT; fails, showing both, if it does not.
-async function waitForScreen(page, text, what) {
-  const expected = asShown(text);
+// Waits until the screen, read back, passes ACCEPTS; fails, showing the
+// screen and WANTED, if it does not.
+async function waitUntilScreen(page, accepts, wanted, what) {
   const deadline = Date.now() + WAIT_LIMIT_MS;
   let shown = '';
   while (Date.now() < deadline) {
     shown = await screen(page);
-    if (shown === expected) return;
+    if (accepts(shown)) return;
     await new Promise((resolve) => setTimeout(resolve, POLL_MS));
   }
-  throw new Error(`${what}: the screen shows\n${shown}\n---- and not\n${expected}\n----`);
+  throw new Error(`${what}: the screen shows\n${shown}\n---- and not\n${wanted}\n----`);
+}
+
+// Waits until the screen shows TEXT, and nothing else.
+async function waitForScreen(page, text, what) {
+  const expected = asShown(text);
+  await waitUntilScreen(page, (shown) => shown === expected, expected, what);
+}
+
+// Waits until the screen ends with TEXT.
+async function waitForEnding(page, text, what) {
+  const ending = asShown(text);
+  await waitUntilScreen(page, (shown) => shown.endsWith(ending), `... ${ending}`, what);
 }
 
 // Waits until the status line says TEXT.
@@ -240,15 +252,6 @@ async function otherKeys(page) {
   }
   await page.focus('#terminal textarea');
   console.log('browser: Ctrl-D inside a line sends it without a line end; Ctrl-C stops the program; Tab leaves the terminal');
-}
-
-// Waits until the screen ends with TEXT.
-async function waitForEnding(page, text, what) {
-  const deadline = Date.now() + WAIT_LIMIT_MS;
-  while (!(await screen(page)).endsWith(asShown(text))) {
-    if (Date.now() > deadline) throw new Error(`${what}: the screen shows\n${await screen(page)}`);
-    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
-  }
 }
 
 // A 3x3 pass, each line typed at its prompt, for the screenshot: det(A) = 24
