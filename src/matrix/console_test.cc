@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -65,6 +66,24 @@ TEST(ReadInt, ReadsNulBytesAsCharacters) {
   EXPECT_EQ(take_char(), 0);
   EXPECT_TRUE(read_int(target));
   EXPECT_EQ(target, 5);
+}
+
+TEST(ReadInt, RefusesEveryByteThatCannotStartANumber) {
+  // Every byte but white space, a sign or a digit stops the read and is the
+  // next character taken, with the number after it read whole. A marker of
+  // the reader's own that equalled some byte would swallow what follows it.
+  const std::string may_start_number = " \t\n\v\f\r+-0123456789";
+  for (int byte = 0; byte <= UCHAR_MAX; ++byte) {
+    if (may_start_number.find(static_cast<char>(byte)) != std::string::npos) continue;
+    SCOPED_TRACE(byte);
+    CapturedConsole console(std::string(1, static_cast<char>(byte)) + "5");
+    std::int32_t target = UNTOUCHED;
+    EXPECT_FALSE(read_int(target));
+    EXPECT_EQ(target, UNTOUCHED);
+    EXPECT_EQ(take_char(), byte);
+    EXPECT_TRUE(read_int(target));
+    EXPECT_EQ(target, 5);
+  }
 }
 
 TEST(ReadLiteral, MatchesTheVeryNextByteOnly) {
