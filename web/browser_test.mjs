@@ -13,12 +13,15 @@ import { argv, env, exit } from 'node:process';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const SESSIONS = join(dirname(fileURLToPath(import.meta.url)), '..', 'tests', 'sessions');
+const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..');
+const SESSIONS = join(SOURCE, 'tests', 'sessions');
 const WAIT_LIMIT_MS = 30000;
 const POLL_MS = 5;
-// Where the program waits for a line: after the size prompt, and after the
-// prompt for a row's first number when each row is typed on one line.
-const SIZE_PROMPT = 'input size of (square) matrix nxn or 0x0 to terminate ';
+// Where the program waits for a line: after the size prompt, taken from the
+// program's own source, and after the prompt for a row's first number when
+// each row is typed on one line.
+const SIZE_PROMPT = (await readFile(join(SOURCE, 'src', 'dialogue', 'dialogue.h'), 'utf8'))
+  .match(/SIZE_PROMPT\[\] = "([^"\\]*)";/)[1];
 const ROW_PROMPT = 'first number\n';
 // The types the server gives; the module goes as application/octet-stream,
 // as from a server that does not know WebAssembly.
