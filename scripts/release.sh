@@ -2,19 +2,36 @@
 # Makes the release of the commit checked out here, in OUTDIR: the source
 # archive, the Debian packages for amd64 and arm64, the RPM packages for
 # x86_64 and aarch64, the Windows zip, the WebAssembly module for WASI, the
-# zip of the page that runs it in the browser, and SHA256SUMS over them all. Every
-# package is built from the source archive itself, in a scratch directory,
-# and checked by lintian or rpmlint. Run on x86-64 Debian (or Ubuntu) with
-# the tools it names when one is missing.
+# zip of the page that runs it in the browser, and SHA256SUMS over them
+# all. Every package is built from the source archive itself, in a scratch
+# directory, and checked by lintian or rpmlint. Run on x86-64 Debian (or
+# Ubuntu) with the tools it names when one is missing.
 #   bash scripts/release.sh OUTDIR
-# Two runs on one commit make the same files, byte for byte, wherever and
-# whenever they run: every time stamped in them is SOURCE_DATE_EPOCH where
-# that is set, else the time of the commit.
+# OUTDIR, relative to the directory it is called from, must be new or
+# empty. A step that fails shows its log, the script names the step, says
+# "no release made" and exits with status 1, and OUTDIR is left as it was.
+# Two runs on one commit with the same versions of the tools make the same
+# files, byte for byte, wherever and whenever they run: every time stamped
+# in them is SOURCE_DATE_EPOCH where that is set, else the time of the
+# commit.
 set -euo pipefail
 out=${1:?usage: scripts/release.sh OUTDIR}
+# OUTDIR is a path as the caller gave it, relative to where it was called.
+case $out in
+  /*) out_path=$out ;;
+  *) out_path=$PWD/$out ;;
+esac
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 umask 022
+
+# Stops with one line on standard error, making no release.
+reported=no
+fail() {
+  echo "release.sh: no release made; $*" >&2
+  reported=yes
+  exit 1
+}
 
 # Every tool the release needs, with the Debian package that has it: all
 # are looked for first, so that one message names every one missing.
@@ -49,82 +66,129 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 if [ "$(uname -s)-$(uname -m)" != Linux-x86_64 ]; then
-  echo "release.sh: no release made; it runs on x86-64 Linux, not $(uname -s) $(uname -m)" >&2
-  exit 1
+  fail "it runs on x86-64 Linux, not $(uname -s) $(uname -m)"
 fi
 # A release is of a commit: changes not committed would be left out unseen.
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-  echo "release.sh: no release made; this checkout has changes not committed" >&2
-  exit 1
+  fail "this checkout has changes not committed"
 fi
-if [ -e "$out" ] && [ -n "$(ls -A "$out")" ]; then
-  echo "release.sh: no release made; $out is not empty" >&2
-  exit 1
+if [ -e "$out_path" ] && [ ! -d "$out_path" ]; then
+  fail "$out is not a directory"
+fi
+if [ -d "$out_path" ] && [ -n "$(ls -A "$out_path")" ]; then
+  fail "$out is not empty"
 fi
 
 version=$(sed -n 's/^project(detcheck VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt" >&2; exit 1; }
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 fi
 export SOURCE_DATE_EPOCH
 jobs=$(nproc)
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+release=$work/release
+made_out=no
+finished=no
+clean_up() {
+  local status=$? file
+  if [ "$finished" = no ]; then
+    # Only what this script put in OUTDIR is taken out: it was empty.
+    for file in "$release"/*; do
+      [ -e "$file" ] && rm -f "$out_path/${file##*/}"
+    done
+    if [ "$made_out" = yes ]; then rmdir "$out_path" 2>/dev/null || true; fi
+    # Whatever stopped the script, it says that no release was made.
+    if [ "$status" -ne 0 ] && [ "$reported" = no ]; then
+      echo "release.sh: no release made (status $status)" >&2
+    fi
+  fi
+  rm -rf "$work"
+}
+trap clean_up EXIT
+# OUTDIR is made now, so that one that cannot be made stops the release
+# before its builds; a release that stops leaves OUTDIR as it found it.
+if [ ! -d "$out_path" ]; then
+  mkdir -p -- "$out_path" || fail "$out cannot be made"
+  made_out=yes
+fi
+
+# Runs STEP, a function of this script, with its arguments and with set -e,
+# its output kept in a log of its own. If it fails, shows the log and the
+# step's name, and stops, making no release. The log stays in $step_log.
+steps=0
+step() {
+  local name=$1 status
+  shift
+  steps=$((steps + 1))
+  step_log=$work/step-$steps.log
+  echo "+ $name"
+  # A subshell of its own, not a condition of an if, so that set -e holds in
+  # it, and an exit in the step ends the step alone.
+  set +e
+  (set -e; "$@") > "$step_log" 2>&1
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ]; then
+    cat "$step_log" >&2
+    fail "$name failed (status $status)"
+  fi
+}
 
 # The source: the commit's files alone, as git archives them (each file
 # with the commit's time), gzipped with no name or time of its own.
 source=detcheck-$version
-echo "+ $source.tar.gz"
-git -c tar.umask=0022 archive --format=tar --prefix="$source/" HEAD | gzip -9n > "$work/$source.tar.gz"
-tar -xzf "$work/$source.tar.gz" -C "$work"
+make_source() {
+  git -c tar.umask=0022 archive --format=tar --prefix="$source/" HEAD | gzip -9n > "$work/$source.tar.gz"
+  tar -xzf "$work/$source.tar.gz" -C "$work"
+}
+step "the source archive" make_source
 
-# Builds the program alone from the source archive for one platform, with
-# the cmake options given, and packs it with each CPack generator named.
-# NAME is the build's directory in the scratch directory.
-package() {
-  local name=$1 generators=$2
-  shift 2
-  local log=$work/$name.log
-  echo "+ $name: ${generators:-the program alone}"
-  if ! {
-    cmake -S "$work/$source" -B "$work/$name" -DBUILD_TESTING=OFF \
-      -DDETCHECK_BUILD_BENCHMARK=OFF "$@" &&
-      cmake --build "$work/$name" -j "$jobs" &&
-      for generator in $generators; do
-        (cd "$work/$name" && cpack -G "$generator") || exit 1
-      done
-  } > "$log" 2>&1; then
-    cat "$log"
-    echo "release.sh: no release made; the $name build failed" >&2
-    exit 1
-  fi
+# Builds the program alone from the source archive, in the scratch
+# directory NAME, with the cmake options given.
+build() {
+  local name=$1
+  shift
+  cmake -S "$work/$source" -B "$work/$name" -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF "$@"
+  cmake --build "$work/$name" -j "$jobs"
+}
+# Packs the build in the scratch directory NAME with the CPack GENERATOR.
+pack() {
+  cd "$work/$1"
+  cpack -G "$2"
 }
 toolchains=$work/$source/cmake/toolchains
-package linux "DEB RPM"
-package aarch64 "DEB RPM" -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
-package windows ZIP -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake"
-package wasm "" -DCMAKE_TOOLCHAIN_FILE="$toolchains/wasm32-wasi.cmake"
+step "the build for x86-64 Linux" build linux
+step "the build for aarch64 Linux" build aarch64 -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
+step "the build for Windows" build windows -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake"
+step "the build for WASI" build wasm -DCMAKE_TOOLCHAIN_FILE="$toolchains/wasm32-wasi.cmake"
+for name in linux aarch64; do
+  for generator in DEB RPM; do
+    step "cpack -G $generator in the $name build" pack "$name" "$generator"
+  done
+done
+step "cpack -G ZIP in the windows build" pack windows ZIP
 debs=("$work/linux/detcheck_${version}_amd64.deb" "$work/aarch64/detcheck_${version}_arm64.deb")
 rpms=("$work/linux/detcheck-$version-1.x86_64.rpm" "$work/aarch64/detcheck-$version-1.aarch64.rpm")
 
 # The packages as a distribution would check them. lintian finds no error
 # and no warning, and shows its info tags; rpmlint finds nothing but the
 # missing signature, since signing is the distributor's step.
+lint_deb() {
+  TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning "$1"
+}
+lint_rpm() {
+  rpmlint -c packaging/rpm/rpmlint.toml "$1" > "$work/rpmlint.log" || true
+  cat "$work/rpmlint.log"
+  ! grep -E ': [EW]: ' "$work/rpmlint.log" | grep -v -E ': E: no-signature$'
+}
 for deb in "${debs[@]}"; do
-  echo "+ lintian --pedantic --display-info $(basename "$deb")"
-  TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning "$deb"
+  step "lintian --pedantic --display-info $(basename "$deb")" lint_deb "$deb"
+  cat "$step_log"
 done
 for rpm in "${rpms[@]}"; do
-  echo "+ rpmlint $(basename "$rpm")"
-  rpmlint -c packaging/rpm/rpmlint.toml "$rpm" > "$work/rpmlint.log" || true
-  cat "$work/rpmlint.log"
-  if grep -E ': [EW]: ' "$work/rpmlint.log" | grep -v -E ': E: no-signature$'; then
-    echo "release.sh: rpmlint finds fault with $(basename "$rpm")" >&2
-    exit 1
-  fi
+  step "rpmlint $(basename "$rpm")" lint_rpm "$rpm"
+  cat "$step_log"
 done
 
 # The module for WASI runtimes without its function names and the names of
@@ -135,22 +199,31 @@ done
 # the times of last access and change that cmake -E tar would add.
 wasm=detcheck-$version-wasm32-wasi.wasm
 web=detcheck-$version-web
-echo "+ $wasm, $web.zip"
-if ! {
-  wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/$wasm" &&
-    bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web" &&
-    (cd "$work" && find "$web" -type f | sort > web.list &&
-      xargs touch -d "@$SOURCE_DATE_EPOCH" < web.list &&
-      xargs env TZ=UTC zip -X -D -9 -q "$web.zip" < web.list)
-} > "$work/web.log" 2>&1; then
-  cat "$work/web.log"
-  echo "release.sh: no release made; the page's build failed" >&2
-  exit 1
-fi
+strip_module() {
+  wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/$wasm"
+}
+zip_page() {
+  bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web"
+  cd "$work"
+  find "$web" -type f | sort > web.list
+  xargs touch -d "@$SOURCE_DATE_EPOCH" < web.list
+  xargs env TZ=UTC zip -X -D -9 -q "$web.zip" < web.list
+}
+step "$wasm" strip_module
+step "$web.zip" zip_page
 
-# Only a release whose every part was made and passed its check reaches OUTDIR.
-cp "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/windows/detcheck-$version-win64.zip" \
-  "$work/$wasm" "$work/$web.zip" "$out/"
-(cd "$out" && sha256sum -- *.tar.gz *.deb *.rpm *.zip *.wasm > SHA256SUMS)
+# The release, gathered with its sums in the scratch directory. Only a
+# release whose every part was made and passed its check reaches OUTDIR;
+# should the copy fail, what it copied is taken out again.
+gather() {
+  mkdir "$release"
+  cp -- "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/windows/detcheck-$version-win64.zip" \
+    "$work/$wasm" "$work/$web.zip" "$release/"
+  cd "$release"
+  sha256sum -- *.tar.gz *.deb *.rpm *.zip *.wasm > SHA256SUMS
+}
+step "SHA256SUMS" gather
+step "the copy to $out" cp -- "$release"/* "$out_path/"
+finished=yes
 echo "+ $out"
-cat "$out/SHA256SUMS"
+cat "$out_path/SHA256SUMS"

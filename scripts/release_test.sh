@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Tests how scripts/release.sh refuses and fails. Each row of the table
+# below runs it from a fresh clone of this commit, called from the
+# directory beside the clone, and checks its exit status, a line it must
+# write on standard error, and what OUTDIR holds afterwards. No row makes a
+# release: CI makes one, from another directory, after this.
+#   bash scripts/release_test.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export LC_ALL=C
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A cpack that fails, put first on PATH by the rows that want a step to fail.
+stubs=$scratch/stubs
+mkdir "$stubs"
+printf '#!/bin/sh\necho "stub cpack: this step fails here" >&2\nexit 3\n' > "$stubs/cpack"
+chmod +x "$stubs/cpack"
+
+# Each row: what it tests | its set-up | OUTDIR as given, HERE standing for
+# the directory it is called from | the lines standard error must hold,
+# split by \n | what OUTDIR holds after: "absent", or the names of its files.
+# Every row's status must be 1. The set-ups, in the directory beside the
+# clone (./detcheck) that the script is called from:
+#   full     OUTDIR holds a file, kept;
+#   file     OUTDIR is a file;
+#   changed  the clone has a change not committed;
+#   cpack    cpack fails, so that a step fails once the builds have begun.
+rows=(
+  # a failing step was once silent: its log, its name and the refusal shown
+  "a step fails|cpack|out|stub cpack: this step fails here\nrelease.sh: no release made; cpack -G DEB in the linux build failed (status 3)|absent"
+  # a relative OUTDIR is the caller's: here it holds a file, the clone's has none
+  "OUTDIR relative, not empty|full|out|release.sh: no release made; out is not empty|kept"
+  "OUTDIR absolute, not empty|full|HERE/out|release.sh: no release made; HERE/out is not empty|kept"
+  "OUTDIR a file|file|out|release.sh: no release made; out is not a directory|out"
+  # a release is of a commit: a change not committed would be left out unseen
+  "changes not committed|changed|out|release.sh: no release made; this checkout has changes not committed|absent"
+)
+
+# What OUTDIR holds: "absent", or the names of its files (or its own name,
+# if it is a file).
+holds() {
+  if [ ! -e "$1" ]; then
+    echo absent
+  elif [ -f "$1" ]; then
+    basename "$1"
+  else
+    (cd "$1" && ls -A | tr '\n' ' ' | sed 's/ $//')
+  fi
+}
+
+failures=0
+for row in "${rows[@]}"; do
+  IFS='|' read -r what setup out expected after <<< "$row"
+  here=$scratch/case
+  rm -rf "$here"
+  mkdir "$here"
+  git clone -q . "$here/detcheck"
+  path=$PATH
+  case $setup in
+    full) mkdir "$here/out" && touch "$here/out/kept" ;;
+    file) echo text > "$here/out" ;;
+    changed) echo change >> "$here/detcheck/README.md" ;;
+    cpack) path=$stubs:$PATH ;;
+  esac
+  out=${out/#HERE/$here}
+  set +e
+  (cd "$here" && PATH=$path bash detcheck/scripts/release.sh "$out") \
+    > "$scratch/stdout" 2> "$scratch/stderr"
+  status=$?
+  set -e
+  verdict=ok
+  [ "$status" = 1 ] || verdict="status $status, not 1"
+  while IFS= read -r line; do
+    grep -qxF -e "${line//HERE/$here}" "$scratch/stderr" || verdict="standard error lacks: $line"
+  done < <(printf '%b\n' "$expected")
+  [ "$(holds "$here/out")" = "$after" ] || verdict="OUTDIR holds: $(holds "$here/out"), not $after"
+  # Wherever OUTDIR was meant to be, none may appear in the clone.
+  [ ! -e "$here/detcheck/out" ] || verdict="OUTDIR was taken as relative to the clone"
+  echo "$what: $verdict"
+  if [ "$verdict" != ok ]; then
+    sed 's/^/  stderr: /' "$scratch/stderr"
+    failures=$((failures + 1))
+  fi
+done
+echo "release_test: $((${#rows[@]} - failures)) passed, $failures failed"
+[ "$failures" = 0 ]
