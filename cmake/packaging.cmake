@@ -6,6 +6,17 @@
 # on Windows: a zip of the program, the licence and the README. All strip
 # the program and are the same, byte for byte, however often they are built
 # from one commit with the same umask.
+# Packages are for Linux (DEB, RPM) and Windows (ZIP). A WebAssembly module
+# is used as it is built, and no package system installs it: in such a
+# build cpack stops with a message that says so (cpack_options.cmake), as
+# it does for a Debian or RPM package of a build for another system.
+set(CPACK_DETCHECK_SYSTEM "${CMAKE_SYSTEM_NAME}")
+set(CPACK_DETCHECK_NO_PACKAGE "")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^wasm")
+  string(CONCAT CPACK_DETCHECK_NO_PACKAGE "no package is made of a build for WebAssembly: "
+    "its program, detcheck.wasm, is used as it is, by a WASI runtime")
+endif()
+
 # Where the detcheck developers take reports; whoever packages detcheck
 # may name themselves as the packages' maintainer.
 set(DETCHECK_UPSTREAM_CONTACT "detcheck developers <maintainers@detcheck.org>")
@@ -84,15 +95,21 @@ set(CPACK_DETCHECK_SOURCE_DATE_EPOCH ${DETCHECK_SOURCE_DATE_EPOCH})
 # In a cross build, the label comes from the compiler's target instead, and
 # the dependencies from the libraries where the compiler finds the target's
 # C library.
-if(CMAKE_CROSSCOMPILING AND NOT WIN32)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # The compiler is asked for its target, which a compiler for several
+  # targets (clang) is told, as it is told for every compile.
+  set(target_option "")
+  if(CMAKE_CXX_COMPILER_TARGET)
+    set(target_option "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+  endif()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${target_option} -dumpmachine
     OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   find_program(DETCHECK_DPKG_ARCHITECTURE dpkg-architecture)
   if(DETCHECK_DPKG_ARCHITECTURE AND target)
     execute_process(COMMAND ${DETCHECK_DPKG_ARCHITECTURE} -t ${target} -qDEB_HOST_ARCH
       OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${target_option} -print-file-name=libc.so.6
     OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   # RPM names architectures as the compiler's target does (aarch64).
   if(target MATCHES "^([a-z0-9_]+)-")
