@@ -4,8 +4,16 @@
 // Node 20 or later; --no-warnings keeps Node's note that its WASI is
 // experimental off standard error, which is the program's.
 import { readFile } from 'node:fs/promises';
-import { argv, exit } from 'node:process';
-import { WASI } from 'node:wasi';
+import { argv, exit, version } from 'node:process';
+
+// Node 18's WASI stays behind a flag: without it, node:wasi is missing,
+// and that error would not say why.
+const NODE_MINIMUM = 20;
+if (Number(version.slice(1).split('.')[0]) < NODE_MINIMUM) {
+  console.error(`wasi_run.mjs: Node.js ${NODE_MINIMUM} or later is needed; this is Node.js ${version}`);
+  exit(2);
+}
+const { WASI } = await import('node:wasi');
 
 const program = argv[2];
 if (!program) {
