@@ -28,7 +28,9 @@ ctest --test-dir "$build" --output-on-failure --no-tests=error -j 2
 
 if [ "$(uname -m)" = x86_64 ]; then
   # Side by side, on the two cores; libgcov locks each file as it adds to it.
+  # Every run is waited for, whichever fails, and none outlives the script.
   pids=()
+  trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
   for cpu in $EMULATED_CPUS; do
     emulated_cpu "$cpu"
     echo "+ the determinant's tests as $cpu"
@@ -36,7 +38,10 @@ if [ "$(uname -m)" = x86_64 ]; then
       "$build/detcheck_tests" --gtest_filter='*Determinant*:Dispatch.*' --gtest_brief=1 &
     pids+=($!)
   done
-  for pid in "${pids[@]}"; do wait "$pid"; done
+  failed=0
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  pids=()  # all ended: their numbers may belong to others now
+  [ "$failed" = 0 ] || { echo "coverage.sh: the tests failed on an emulated processor" >&2; exit 1; }
   # qemu cannot run AVX-512: where this processor lacks it too, that build
   # cannot run here, and it is left out, with a word: its file, and its
   # copy of the hot loop's header, whose branches are not all those of the
