@@ -19,11 +19,12 @@
 # A sanitizer or fuzzing build leaves out _FORTIFY_SOURCE, so that the
 # sanitizers see the plain library calls. The user's own _FORTIFY_SOURCE
 # in CMAKE_CXX_FLAGS wins.
-# WebAssembly (WASI) takes the stack protector alone, where its C library
-# has one: a module's code, its call stack and its return addresses lie
-# outside the memory it can write, and it has no relocations left at run
-# time and no load address, so RELRO and PIE have nothing to protect; and
-# its C library has no checked calls for _FORTIFY_SOURCE to choose.
+# WebAssembly (WASI) is probed for the stack protector alone, which its C
+# library lacks today: the local arrays that clang keeps on a stack in the
+# module's memory are then unguarded. RELRO and PIE have nothing to act on
+# there (no relocations left at run time, no load address; the code and the
+# return addresses lie outside that memory), and its C library has no
+# checked calls for _FORTIFY_SOURCE to choose.
 option(DETCHECK_HARDENING "Build with stack protector, _FORTIFY_SOURCE, full RELRO and PIE" ON)
 if(NOT DETCHECK_HARDENING OR NOT DETCHECK_FRONTEND MATCHES "GNU|Clang")
   return()
