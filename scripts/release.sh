@@ -5,7 +5,8 @@
 # zip of the page that runs it in the browser, and SHA256SUMS over them
 # all. Every package is built from the source archive itself, in a scratch
 # directory, and checked by lintian or rpmlint. Run on x86-64 Debian (or
-# Ubuntu) with the tools it names when one is missing.
+# Ubuntu) with the packages that `bash scripts/packages.sh --apt release`
+# names.
 #   bash scripts/release.sh OUTDIR
 # OUTDIR, relative to the directory it is called from, must be new or
 # empty. A step that fails shows its log, the script names the step, says
@@ -33,37 +34,10 @@ fail() {
   exit 1
 }
 
-# Every tool the release needs, with the Debian package that has it: all
-# are looked for first, so that one message names every one missing.
-missing=()
-need() {
-  command -v "$1" >/dev/null || missing+=("$1 (Debian: $2)")
-}
-need git git
-need cmake cmake
-need g++ g++
-need gzip gzip
-need file file
-need dpkg-shlibdeps dpkg-dev
-need lintian lintian
-need rpmbuild rpm
-need rpmlint rpmlint
-need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
-need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
-need clang clang
-need wasm-opt binaryen
-need npm npm
-need zip zip
-# clang's own libraries and linker for WebAssembly, which only a test link shows.
-if command -v clang >/dev/null; then
-  clang_major=$(clang -dumpversion | cut -d . -f 1)
-  echo 'int main() {}' | clang++ --target=wasm32-wasi -x c++ - -o /dev/null 2>/dev/null ||
-    missing+=("clang++ --target=wasm32-wasi (Debian: lld-$clang_major wasi-libc libc++-$clang_major-dev-wasm32 libc++abi-$clang_major-dev-wasm32 libclang-rt-$clang_major-dev-wasm32)")
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "release.sh: no release made; missing:" >&2
-  printf '  %s\n' "${missing[@]}" >&2
-  exit 1
+# Every Debian package the release needs, as scripts/packages.sh lists
+# them, all looked for first, so that one line names every one missing.
+if ! missing=$(bash scripts/packages.sh --missing release); then
+  fail "missing Debian packages:" $missing "(bash scripts/packages.sh --apt release prints the line that installs them)"
 fi
 if [ "$(uname -s)-$(uname -m)" != Linux-x86_64 ]; then
   fail "it runs on x86-64 Linux, not $(uname -s) $(uname -m)"
@@ -79,8 +53,7 @@ if [ -d "$out_path" ] && [ -n "$(ls -A "$out_path")" ]; then
   fail "$out is not empty"
 fi
 
-version=$(sed -n 's/^project(detcheck VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || fail "no version in CMakeLists.txt"
+version=$(bash scripts/version.sh) || fail "no version in CMakeLists.txt"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 fi
