@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds for WASI, runs the sessions under Node, and tests the page in Chromium.
+# Every recorded session is run by the module under Node's WASI and checked
+# as recorded, with its exit status. Then the page is made from the module,
+# the size of each of its files is shown (and gzipped, as a server may send
+# them), and it is tested in headless Chromium; its screenshot after a 3x3
+# pass is left in build-wasm32-wasi/page.png.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=build-wasm32-wasi
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j 2
+(cd web && npm ci --no-audit --no-fund)
+page=$build/web
+rm -rf "$page"
+bash web/build.sh "$build/detcheck.wasm" "$page"
+echo "measure: the WASI module, and the page's files, in bytes (gzip -9 in brackets)"
+for file in "$build/detcheck.wasm" "$page"/*; do
+  printf '  %-40s %8d (%d)\n' "$file" "$(wc -c < "$file")" "$(gzip -9c "$file" | wc -c)"
+done
+printf '  %-40s %8d (%d)\n' "the page, in all" "$(cat "$page"/* | wc -c)" \
+  "$(for file in "$page"/*; do gzip -9c "$file"; done | wc -c)"
+node web/browser_test.mjs "$page" --screenshot "$build/page.png"

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Checks that DIR holds the release of the commit checked out here, as
+# scripts/release.sh makes it, and that each of its files works.
+#   bash scripts/check_release.sh DIR
+# The nine files, each in SHA256SUMS; the source archive holds the commit's
+# files; each package holds what it should, for the right architecture, and
+# its program, unpacked or installed in a scratch root, runs a recorded
+# session as recorded (aarch64's under qemu-user); the Windows zip holds the
+# program, the licence and the README; the WebAssembly module runs a
+# recorded session under Node's WASI; and the page, unzipped, passes its test
+# in headless Chromium. Needs, beside what the release needs, qemu-user and
+# chromium (bash scripts/packages.sh --apt release cross web).
+set -euo pipefail
+release=$(cd "${1:?usage: scripts/check_release.sh DIR}" && pwd)
+cd "$(dirname "$0")/.."
+export LC_ALL=C
+version=$(bash scripts/version.sh)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "check_release.sh: $*" >&2
+  exit 1
+}
+
+(cd "$release" && sha256sum --check --strict SHA256SUMS)
+ls -l "$release"
+[ "$(cd "$release" && ls)" = "$(printf '%s\n' SHA256SUMS "detcheck-$version-1.aarch64.rpm" \
+  "detcheck-$version-1.x86_64.rpm" "detcheck-$version-wasm32-wasi.wasm" "detcheck-$version-web.zip" \
+  "detcheck-$version-win64.zip" "detcheck-$version.tar.gz" \
+  "detcheck_${version}_amd64.deb" "detcheck_${version}_arm64.deb")" ] \
+  || fail "not exactly the nine files of release $version"
+echo "release: the nine files, each as SHA256SUMS says"
+
+# The source archive holds the commit's files, each once, and nothing else.
+[ "$(tar -tzf "$release/detcheck-$version.tar.gz" | grep -v '/$' | sed "s|^detcheck-$version/||" |
+  sort)" = "$(git ls-files | sort)" ] \
+  || fail "the source archive does not hold the commit's files"
+echo "source archive: the commit's files"
+
+aarch64_emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+
+# The Debian packages, each unpacked and run.
+deb=$release/detcheck_${version}_amd64.deb
+arm_deb=$release/detcheck_${version}_arm64.deb
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+dpkg -x "$deb" "$scratch/root"
+bash scripts/check_program.sh "packaged program" "$scratch/root/usr/bin/detcheck"
+dpkg-deb --field "$arm_deb" Architecture Depends
+[ "$(dpkg-deb --field "$arm_deb" Architecture)" = arm64 ] || fail "arm64 package: wrong architecture"
+dpkg -x "$arm_deb" "$scratch/arm_root"
+bash scripts/check_program.sh "arm64 packaged program" "${aarch64_emulator[@]}" \
+  "$scratch/arm_root/usr/bin/detcheck"
+
+# The RPM packages, each installed in a root of its own: exactly the program,
+# its manual page and the licence, for the right architecture, and the
+# program runs there on a recorded session.
+for arch in x86_64 aarch64; do
+  rpm_file=$release/detcheck-$version-1.$arch.rpm
+  rpm -qip "$rpm_file"
+  rpm -qp --requires "$rpm_file"
+  [ "$(rpm -qp --queryformat '%{ARCH}' "$rpm_file")" = "$arch" ] || fail "RPM package: not labelled $arch"
+  root=$scratch/rpm_$arch
+  # The aarch64 package is installed here on x86-64, hence --ignorearch.
+  # Debian's rpm warns that packages are for apt; that is all it may say.
+  rpm --root "$root" --dbpath /rpmdb -i --nodeps --ignorearch "$rpm_file" 2> "$scratch/rpm.log" \
+    || { cat "$scratch/rpm.log"; exit 1; }
+  [ "$(cd "$root" && find usr -type f | sort)" = "$(printf '%s\n' usr/bin/detcheck \
+    usr/share/licenses/detcheck/LICENSE usr/share/man/man1/detcheck.1.gz)" ] \
+    || fail "$arch RPM package: not exactly the program, its manual page and the licence"
+  file -b "$root/usr/bin/detcheck"
+  if [ "$arch" = aarch64 ]; then
+    file -b "$root/usr/bin/detcheck" | grep -q 'ARM aarch64' \
+      || fail "aarch64 RPM package: the program is not for aarch64"
+    bash scripts/check_program.sh "aarch64 RPM package's program" "${aarch64_emulator[@]}" \
+      "$root/usr/bin/detcheck"
+  else
+    bash scripts/check_program.sh "x86_64 RPM package's program" "$root/usr/bin/detcheck"
+  fi
+done
+
+# The Windows zip: the program, the licence and the README, the last two
+# with CR LF line ends.
+mkdir "$scratch/zip"
+(cd "$scratch/zip" && cmake -E tar xf "$release/detcheck-$version-win64.zip")
+(cd "$scratch/zip" && find . -type f | sort)
+[ "$(cd "$scratch/zip/detcheck-$version-win64" && ls)" = "$(printf 'LICENSE.txt\nREADME.txt\ndetcheck.exe')" ] \
+  || fail "Windows zip: not exactly the program, the licence and the README"
+for text in LICENSE README; do
+  [ "$(tr -cd '\n' < "$scratch/zip/detcheck-$version-win64/$text.txt" | wc -c)" = \
+    "$(grep -c $'\r$' "$scratch/zip/detcheck-$version-win64/$text.txt")" ] \
+    || fail "Windows zip: $text.txt has a line end without CR"
+done
+echo "Windows zip: the program, the licence and the README, with CR LF line ends"
+
+# The WebAssembly module runs a recorded session under Node's WASI; the
+# page's zip holds the page alone, which works in Chromium as built.
+bash scripts/check_program.sh "release's WebAssembly module" node --no-warnings scripts/wasi_run.mjs \
+  "$release/detcheck-$version-wasm32-wasi.wasm"
+mkdir "$scratch/web"
+(cd "$scratch/web" && cmake -E tar xf "$release/detcheck-$version-web.zip")
+[ "$(cd "$scratch/web" && find . -type f | sort)" = "$(printf "./detcheck-$version-web/%s\n" \
+  LICENSE.txt README.txt detcheck.wasm index.html page.css page.js worker.js \
+  xterm-LICENSE.txt xterm.css xterm.js)" ] \
+  || fail "web zip: not exactly the page's files"
+# The browser test drives Chromium with puppeteer-core, from web/node_modules.
+[ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
+node web/browser_test.mjs "$scratch/web/detcheck-$version-web"
+echo "web zip: the page's files, and the page works"
+echo "check_release.sh: $release is release $version of this commit, and every file works"
