@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang++ and runs each for the given number of
-# seconds (default 60), from the recorded sessions as seeds. New inputs are
-# kept in build-fuzz/corpus/; a crash leaves its input in build-fuzz/.
+# seconds (default 60), from the recorded sessions as seeds, as many at once
+# as there are cores. New inputs are kept in build-fuzz/corpus/; a crash
+# leaves its input in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -10,12 +11,42 @@ CXX=clang++ cmake -S . -B build-fuzz -DDETCHECK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWi
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target detcheck_fuzz_dialogue detcheck_fuzz_console detcheck_fuzz_routines
 
-for target in dialogue console routines; do
-  corpus=build-fuzz/corpus/$target
+# One target to a core, the rest waiting for a core to be free: each is
+# fuzzed for the full time by a core of its own. Each keeps its chatter in
+# build-fuzz/fuzz-TARGET.log, shown when all have ended, those that failed last.
+fuzz_target() {
+  local target=$1 corpus=build-fuzz/corpus/$1
   mkdir -p "$corpus"
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix=build-fuzz/crash-$target-)
   [ "$target" = dialogue ] && options+=(-dict=fuzz/dialogue_fuzz.dict)
   echo "== fuzzing $target for $seconds s"
   build-fuzz/detcheck_fuzz_$target "${options[@]}" "$corpus" tests/sessions
+}
+targets=(dialogue console routines)
+cores=$(nproc)
+declare -A status
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+for ((first = 0; first < ${#targets[@]}; first += cores)); do
+  batch=("${targets[@]:first:cores}")
+  pids=()
+  for target in "${batch[@]}"; do
+    fuzz_target "$target" > "build-fuzz/fuzz-$target.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!batch[@]}"; do
+    status[${batch[i]}]=0
+    wait "${pids[i]}" || status[${batch[i]}]=$?
+  done
 done
+pids=()
+failed=()
+for target in "${targets[@]}"; do
+  if [ "${status[$target]}" = 0 ]; then cat "build-fuzz/fuzz-$target.log"; else failed+=("$target"); fi
+done
+for target in "${failed[@]}"; do
+  tail -n 40 "build-fuzz/fuzz-$target.log"
+  echo "fuzz.sh: $target failed (status ${status[$target]}); its input is in build-fuzz/crash-$target-*"
+done
+[ ${#failed[@]} -eq 0 ]
