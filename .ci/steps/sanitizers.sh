@@ -9,4 +9,4 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-sanitize -j "$(nproc)"
-ctest --test-dir build-sanitize --output-on-failure --no-tests=error
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j 2
