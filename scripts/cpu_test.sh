@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program and its tests in build-cpu-CPU/, with warnings as
-# errors, and runs every test under qemu-x86_64 as an older x86-64 processor
-# (see emulated_cpus.sh), so that determinant() takes the variant of its hot
+# Builds the program and its tests in build-cpu/, with warnings as errors,
+# and runs every test under qemu-x86_64 as an older x86-64 processor (see
+# emulated_cpus.sh), so that determinant() takes the variant of its hot
 # loop that processor has. The test of the choice itself checks that it is
 # the one named there.
 # x86-64 Linux only; needs qemu-x86_64 (Debian: qemu-user).
@@ -12,10 +12,12 @@ cpu=${1:?usage: scripts/cpu_test.sh Nehalem|Haswell}
 emulated_cpu "$cpu"
 
 # Naming the system makes CMake treat the build as a cross build, so that
-# the tests, and the program they start, run under the emulator.
-build=build-cpu-$cpu
+# the tests, and the program they start, run under the emulator. The
+# processor is not part of the build: qemu-x86_64 takes it from QEMU_CPU,
+# which every emulated process inherits, so that one build serves all.
+build=build-cpu
 cmake -S . -B "$build" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=x86_64 \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="qemu-x86_64;-cpu;$qemu_cpu" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  -DCMAKE_CROSSCOMPILING_EMULATOR=qemu-x86_64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$build" -j "$(nproc)"
-DETCHECK_EXPECTED_VARIANT=$expected_variant ctest --test-dir "$build" --output-on-failure \
-  --no-tests=error -j 2
+QEMU_CPU=$qemu_cpu DETCHECK_EXPECTED_VARIANT=$expected_variant \
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j 2
