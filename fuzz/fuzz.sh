@@ -11,9 +11,10 @@ CXX=clang++ cmake -S . -B build-fuzz -DDETCHECK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWi
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target detcheck_fuzz_dialogue detcheck_fuzz_console detcheck_fuzz_routines
 
-# One target to a core, the rest waiting for a core to be free: each is
-# fuzzed for the full time by a core of its own. Each keeps its chatter in
-# build-fuzz/fuzz-TARGET.log, shown when all have ended, those that failed last.
+# In batches of as many targets as there are cores, each batch waiting for
+# the one before: each target is fuzzed for the full time by a core of its
+# own. Each keeps its chatter in build-fuzz/fuzz-TARGET.log, shown when all
+# have ended, those that failed last.
 fuzz_target() {
   local target=$1 corpus=build-fuzz/corpus/$1
   mkdir -p "$corpus"
