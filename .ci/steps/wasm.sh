@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds for WASI, runs the sessions under Node, and tests the page in Chromium.
 # Every recorded session is run by the module under Node's WASI and checked
-# as recorded, with its exit status. Then the page is made from the module,
+# as recorded, with its exit status. The page's line editor is tested under
+# Node. Then the page is made from the module,
 # the size of each of its files is shown (and gzipped, as a server may send
 # them), and it is tested in headless Chromium; its screenshot after a 3x3
 # pass is left in build-wasm32-wasi/page.png.
@@ -13,6 +14,7 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j 2
 (cd web && npm ci --no-audit --no-fund)
+node --test --test-reporter=spec web/line_editor_test.js
 page=$build/web
 rm -rf "$page"
 bash web/build.sh "$build/detcheck.wasm" "$page"
