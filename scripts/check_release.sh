@@ -100,8 +100,8 @@ bash scripts/check_program.sh "release's WebAssembly module" node --no-warnings 
 mkdir "$scratch/web"
 (cd "$scratch/web" && cmake -E tar xf "$release/detcheck-$version-web.zip")
 [ "$(cd "$scratch/web" && find . -type f | sort)" = "$(printf "./detcheck-$version-web/%s\n" \
-  LICENSE.txt README.txt detcheck.wasm index.html page.css page.js worker.js \
-  xterm-LICENSE.txt xterm.css xterm.js)" ] \
+  LICENSE.txt README.txt addon-fit-LICENSE.txt addon-fit.js detcheck.wasm index.html \
+  line_editor.js page.css page.js worker.js xterm-LICENSE.txt xterm.css xterm.js)" ] \
   || fail "web zip: not exactly the page's files"
 # The browser test drives Chromium with puppeteer-core, from web/node_modules.
 [ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)

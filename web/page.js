@@ -1,128 +1,107 @@
 // detcheck's page: a terminal (xterm.js) that runs the program in a Web
 // Worker (worker.js) and stands between the two as a Unix terminal does in
-// canonical mode, the line discipline below: it echoes what is typed, lets
-// the line be edited, and gives the program whole lines.
+// canonical mode, with a text field's editing (line_editor.js): it echoes
+// what is typed, lets the line be edited, and gives the program whole lines.
+//
+// This is a classic script, not a module, so that it runs even where the
+// page cannot (opened as a file) and can say why; the line editor is a
+// module, which Node's tests import as well, and is imported once served.
 'use strict';
 
-// The keys the line discipline acts on, as the terminal sends them.
+const PROGRAM = 'detcheck.wasm';
+const WORKER = 'worker.js';
 const ENTER = '\r';
-const NEWLINE = '\n';
-const ERASE = '\x7f'; // Backspace
-const KILL = '\x15'; // Ctrl-U
-const WORD_ERASE = '\x17'; // Ctrl-W
 const END_OF_INPUT = '\x04'; // Ctrl-D
 const INTERRUPT = '\x03'; // Ctrl-C
-const TAB = '\t';
-const TAB_WIDTH = 8;
-// A control character echoes as ^ and the character this much above it:
-// Ctrl-A as ^A, Escape as ^[.
-const CONTROL_ECHO_OFFSET = 64;
+// The terminal fits its columns to the page's width, up to a desktop
+// terminal's 80; a narrower one wraps long lines, as a terminal does.
+const MAX_COLUMNS = 80;
+const ROWS = 24;
 const SCROLLBACK_LINES = 10000;
+const SERVE_COMMAND = 'python3 -m http.server';
+const SERVED_AT = 'http://localhost:8000/';
 
 const terminal = new Terminal({
-  cols: 80,
-  rows: 24,
+  cols: MAX_COLUMNS,
+  rows: ROWS,
   scrollback: SCROLLBACK_LINES,
   screenReaderMode: true,
   cursorBlink: true,
+  // The line being typed is reflowed with the rest when the width changes,
+  // and the line editor goes on from where the terminal puts it.
+  reflowCursorLine: true,
 });
+const fitAddon = new FitAddon.FitAddon();
 const statusLine = document.getElementById('status');
 const restartButton = document.getElementById('restart');
+const endInputButton = document.getElementById('end-input');
+const stopButton = document.getElementById('stop');
 
+let editor = null;
 let worker = null;
+// Whether keys go to the program, and whether it has started.
 let running = false;
-// The line being typed, a character at a time, with the columns each takes
-// on the screen; and the column the cursor is at, for the width of a tab.
-let line = [];
-let column = 0;
+let started = false;
+// The compiled program and the worker's script, fetched once and kept for
+// every run, so that a new run starts at once.
+let loaded = null;
 
-// Writes TEXT to the screen as a terminal's output processing would: each
-// line end as CR LF. Keeps track of the cursor's column.
-function show(text) {
-  terminal.write(text.replace(/\n/g, '\r\n'));
-  const lastNewline = text.lastIndexOf('\n');
-  const tail = lastNewline < 0 ? text : text.slice(lastNewline + 1);
-  column = lastNewline < 0 ? column + tail.length : tail.length;
+// Says MESSAGE in the status line, and whether the program may be started
+// again (by Enter or the button) and the keys under the terminal used.
+function say(message, { restartable = false, keysUsable = false } = {}) {
+  statusLine.textContent = message;
+  restartButton.hidden = !restartable;
+  endInputButton.disabled = !keysUsable;
+  stopButton.disabled = !keysUsable;
 }
 
-// Echoes CHARACTER as a terminal does, a control character as ^ and a
-// letter, and adds it to the line.
-function echoAndKeep(character) {
-  let echo = character;
-  if (character === TAB) {
-    echo = ' '.repeat(TAB_WIDTH - (column % TAB_WIDTH));
-  } else if (character < ' ') {
-    echo = '^' + String.fromCharCode(character.charCodeAt(0) + CONTROL_ECHO_OFFSET);
+// Fetches URL; rejects, saying what went wrong, unless it comes.
+async function fetchFile(url) {
+  let response;
+  try {
+    response = await fetch(url);
+  } catch (error) {
+    throw new Error(`${url} could not be fetched (${error.message})`);
   }
-  terminal.write(echo);
-  column += echo.length;
-  line.push({ character, width: echo.length });
+  if (response.status === 404) throw new Error(`${url} was not found (404 Not Found)`);
+  if (!response.ok) throw new Error(`${url} could not be fetched (${response.status} ${response.statusText})`);
+  return response;
 }
 
-// Takes the last character back off the line and off the screen.
-function eraseOne() {
-  const last = line.pop();
-  if (!last) return;
-  terminal.write('\b \b'.repeat(last.width));
-  column -= last.width;
-}
-
-// Erases the last word: the blanks before it, then the word.
-function eraseWord() {
-  while (line.length > 0 && line[line.length - 1].character === ' ') eraseOne();
-  while (line.length > 0 && line[line.length - 1].character !== ' ') eraseOne();
-}
-
-// Gives the line typed so far, and END, to the program; '' is the end of input.
-function send(end) {
-  const text = line.map((entry) => entry.character).join('') + end;
-  line = [];
-  worker.postMessage({ input: text });
-}
-
-// What each key does while the program runs: the line discipline.
-function key(character) {
-  switch (character) {
-    case ENTER:
-    case NEWLINE:
-      show(NEWLINE);
-      send(NEWLINE);
-      break;
-    case ERASE:
-      eraseOne();
-      break;
-    case KILL:
-      while (line.length > 0) eraseOne();
-      break;
-    case WORD_ERASE:
-      eraseWord();
-      break;
-    case END_OF_INPUT:
-      // Sends what the line holds, without a line end; on an empty line
-      // that is nothing, which the program reads as the end of its input.
-      send('');
-      break;
-    case INTERRUPT:
-      show('^C\n');
-      stop('detcheck was stopped by Ctrl-C.');
-      break;
-    default:
-      echoAndKeep(character);
+// Fetches and compiles the program; rejects with what is wrong with it.
+async function compile(url) {
+  const response = await fetchFile(url);
+  let module;
+  try {
+    module = await WebAssembly.compile(await response.arrayBuffer());
+  } catch (error) {
+    throw new Error(`${url} is not a WebAssembly module this browser can run (${error.message})`);
   }
+  // The program waits for a line by unwinding its stack with Asyncify,
+  // which web/build.sh adds; a module built without it cannot read.
+  if (!WebAssembly.Module.exports(module).some((entry) => entry.name === 'asyncify_get_state')) {
+    throw new Error(`${url} was not built with Asyncify, which web/build.sh adds`);
+  }
+  return module;
 }
 
-// Takes what the terminal sends, typed or pasted: while the program runs,
-// each character through the line discipline; once it has ended, Enter
-// starts it again.
+// Fetches the worker's script, and gives it a URL of its own in the page,
+// from which each run's worker starts without asking the server again.
+async function workerScript(url) {
+  const response = await fetchFile(url);
+  return URL.createObjectURL(new Blob([await response.text()], { type: 'text/javascript' }));
+}
+
+// Gives the program what the line editor sends, and stops it on Ctrl-C.
 function typed(data) {
   if (!running) {
-    if (data === ENTER) start();
+    if (data === ENTER && !restartButton.hidden) start();
     return;
   }
-  for (const character of data) {
-    if (!running) break;
-    key(character);
-  }
+  const result = editor.keys(data);
+  terminal.write(result.echo);
+  for (const text of result.sent) worker.postMessage({ input: text });
+  if (result.interrupted) stop('detcheck was stopped by Ctrl-C.');
 }
 
 // Ends the program, if it still runs, and says so with MESSAGE.
@@ -130,46 +109,107 @@ function stop(message) {
   running = false;
   if (worker) worker.terminate();
   worker = null;
-  statusLine.textContent = message + ' Press Enter in the terminal, or the button, to start again.';
-  restartButton.hidden = false;
+  say(`${message} Press Enter in the terminal, or the button, to start again.`, { restartable: true });
 }
 
-// What the program sends: its output, its end, or the error that ended it.
+// Ends the program, which could not start or failed as it ran, and says
+// why; one that ran may be started again.
+function fail(reason) {
+  if (started) {
+    console.error(`detcheck stopped with an error: ${reason}`);
+    stop(`detcheck stopped with an error: ${reason}.`);
+    return;
+  }
+  running = false;
+  if (worker) worker.terminate();
+  worker = null;
+  console.error(`detcheck could not run: ${reason}`);
+  say(`detcheck could not run: ${reason}.`);
+}
+
+// What the program sends: that it runs, its output, its end, or the error
+// that ended it.
 function fromProgram(event) {
   const message = event.data;
-  if ('output' in message) {
-    show(message.output);
+  if ('started' in message) {
+    started = true;
+    say('detcheck is running.', { keysUsable: true });
+  } else if ('output' in message) {
+    terminal.write(editor.output(message.output));
   } else if ('exit' in message) {
     stop(`detcheck ended with exit status ${message.exit}.`);
   } else if ('failure' in message) {
-    console.error(`detcheck stopped with an error: ${message.failure}`);
-    stop(`detcheck stopped with an error: ${message.failure}.`);
+    fail(message.failure);
   }
 }
 
 // Starts the program afresh on a clean screen.
-function start() {
+async function start() {
   if (worker) worker.terminate();
+  worker = null;
+  started = false;
   terminal.reset();
-  line = [];
-  column = 0;
-  statusLine.textContent = 'detcheck is running.';
-  restartButton.hidden = true;
-  worker = new Worker('worker.js');
+  editor.restart();
+  say('detcheck is starting.');
+  loaded ??= Promise.all([compile(PROGRAM), workerScript(WORKER)]);
+  let module, script;
+  try {
+    [module, script] = await loaded;
+  } catch (error) {
+    fail(error.message);
+    return;
+  }
+  worker = new Worker(script);
   worker.onmessage = fromProgram;
   worker.onerror = (event) => {
-    console.error(`detcheck's worker failed: ${event.message}`);
-    stop(`detcheck failed: ${event.message}.`);
+    // An error with no message is a worker that could not start at all.
+    fail(event.message ? `its worker failed: ${event.message}` : 'its worker could not be started');
   };
   running = true;
-  worker.postMessage({ start: 'detcheck.wasm' });
+  worker.postMessage({ start: module });
   terminal.focus();
 }
 
-terminal.open(document.getElementById('terminal'));
-terminal.onData(typed);
-// Tab and Shift-Tab move to the page's other controls, as on any page, so
-// that the keyboard alone can leave the terminal; a pasted tab is still typed.
-terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-restartButton.addEventListener('click', start);
-start();
+// Fits the terminal's columns to the page's width.
+function fitWidth() {
+  const proposed = fitAddon.proposeDimensions();
+  if (!proposed) return;
+  const columns = Math.min(MAX_COLUMNS, proposed.cols);
+  if (columns === terminal.cols) return;
+  terminal.resize(columns, ROWS);
+  editor.resize(columns);
+}
+
+// A key under the terminal: what its key sends, then the terminal focused
+// again, so that a phone's keyboard stays up.
+function controlKey(button, data) {
+  // Kept from taking the focus from the terminal where the browser allows.
+  button.addEventListener('mousedown', (event) => event.preventDefault());
+  button.addEventListener('click', () => {
+    typed(data);
+    terminal.focus();
+  });
+}
+
+async function main() {
+  if (location.protocol === 'file:') {
+    say(`This page cannot run opened as a file: it must be served over HTTP. In its folder, run ${SERVE_COMMAND} and open ${SERVED_AT}`);
+    return;
+  }
+  terminal.loadAddon(fitAddon);
+  terminal.open(document.getElementById('terminal'));
+  const { LineEditor } = await import('./line_editor.js');
+  editor = new LineEditor(terminal.cols);
+  fitWidth();
+  window.addEventListener('resize', fitWidth);
+  terminal.onData(typed);
+  // Tab and Shift-Tab move to the page's other controls, as on any page, so
+  // that the keyboard alone can leave the terminal; a pasted tab is still typed.
+  terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+  restartButton.addEventListener('click', start);
+  controlKey(endInputButton, END_OF_INPUT);
+  controlKey(stopButton, INTERRUPT);
+  await start();
+}
+
+main().catch((error) => fail(error.message));

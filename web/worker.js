@@ -2,10 +2,11 @@
 // it makes answered here: its standard input comes from the page a line at
 // a time, and its standard output and error go to the page.
 //
-// The page sends {start: url} once, then {input: text} for each line the
-// terminal sends (text is '' at end of input). This worker sends {output:
-// text} for what the program writes, and {exit: status} when it ends, or
-// {failure: message} if it cannot run.
+// The page sends {start: module} once, with the program compiled (and
+// checked to be built with Asyncify), then {input: text} for each line the
+// terminal sends (text is '' at end of input). This worker sends {started:
+// true} once the program runs, {output: text} for what it writes, and
+// {exit: status} when it ends, or {failure: message} if it cannot run.
 //
 // A read that has nothing to return must wait for the page, but WebAssembly
 // cannot wait for a message: the module is built with Asyncify
@@ -155,13 +156,10 @@ async function run() {
   }
 }
 
-async function start(url) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  const module = await WebAssembly.compile(await response.arrayBuffer());
+async function start(module) {
   instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi });
   if (instance.exports.asyncify_get_state() !== ASYNCIFY_NORMAL) {
-    throw new Error(`${url}: not built with Asyncify`);
+    throw new Error('the program does not start in Asyncify\'s normal state');
   }
   // One more page of memory, Asyncify's: the C library's allocator asks for
   // memory by growing it too, and so never takes this page.
@@ -169,6 +167,7 @@ async function start(url) {
   const view = memory();
   view.setUint32(asyncifyData, asyncifyData + ASYNCIFY_HEADER, true);
   view.setUint32(asyncifyData + 4, asyncifyData + WASM_PAGE, true);
+  postMessage({ started: true });
   await run();
 }
 
@@ -176,7 +175,7 @@ onmessage = (event) => {
   const message = event.data;
   if ('start' in message) {
     start(message.start).catch((error) => {
-      postMessage({ failure: String(error) });
+      postMessage({ failure: error instanceof Error ? error.message : String(error) });
     });
   } else if ('input' in message) {
     lines.push(encoder.encode(message.input));

@@ -2,10 +2,10 @@
 # Builds for WASI, runs the sessions under Node, and tests the page in Chromium.
 # Every recorded session is run by the module under Node's WASI and checked
 # as recorded, with its exit status. The page's line editor is tested under
-# Node. Then the page is made from the module,
-# the size of each of its files is shown (and gzipped, as a server may send
-# them), and it is tested in headless Chromium; its screenshot after a 3x3
-# pass is left in build-wasm32-wasi/page.png.
+# Node. Then the page is made from the module, the size of each of its files
+# is shown (and gzipped, as a server may send them), and it is tested in
+# headless Chromium; its screenshots after a 3x3 pass, on a desktop and on a
+# phone, are left in build-wasm32-wasi/page.png and page-phone.png.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build-wasm32-wasi
@@ -24,4 +24,4 @@ for file in "$build/detcheck.wasm" "$page"/*; do
 done
 printf '  %-40s %8d (%d)\n' "the page, in all" "$(cat "$page"/* | wc -c)" \
   "$(for file in "$page"/*; do gzip -9c "$file"; done | wc -c)"
-node web/browser_test.mjs "$page" --screenshot "$build/page.png"
+node web/browser_test.mjs "$page" --screenshots "$build"
