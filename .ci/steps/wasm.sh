@@ -14,7 +14,7 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j 2
 (cd web && npm ci --no-audit --no-fund)
-node --test --test-reporter=spec web/line_editor_test.js
+node --test --test-reporter=dot web/line_editor_test.js
 page=$build/web
 rm -rf "$page"
 bash web/build.sh "$build/detcheck.wasm" "$page"
