@@ -479,11 +479,17 @@ function watch(page, origin) {
 const DESKTOP = { width: 1000, height: 900 };
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-async function desktop(browser, origin) {
+// Opens the page at ORIGIN in a new tab of VIEWPORT's size, watched.
+async function openPage(browser, origin, viewport) {
   const page = await browser.newPage();
-  await page.setViewport(DESKTOP);
+  await page.setViewport(viewport);
   watch(page, origin);
   await page.goto(`${origin}/`);
+  return page;
+}
+
+async function desktop(browser, origin) {
+  const page = await openPage(browser, origin, DESKTOP);
   await typedPass(page);
   // Enter once the program has ended: a new run, on a clean screen.
   await page.keyboard.press('Enter');
@@ -505,10 +511,7 @@ async function desktop(browser, origin) {
 }
 
 async function phone(browser, origin) {
-  const page = await browser.newPage();
-  await page.setViewport(PHONE);
-  watch(page, origin);
-  await page.goto(`${origin}/`);
+  const page = await openPage(browser, origin, PHONE);
   await phonePasses(page);
   await phoneTurned(page, PHONE);
   await checkHelp(page, 'touch');

@@ -104,11 +104,16 @@ function typed(data) {
   if (result.interrupted) stop('detcheck was stopped by Ctrl-C.');
 }
 
-// Ends the program, if it still runs, and says so with MESSAGE.
-function stop(message) {
+// Ends the program's worker, if there is one; keys no longer go to it.
+function endWorker() {
   running = false;
   if (worker) worker.terminate();
   worker = null;
+}
+
+// Ends the program, if it still runs, and says so with MESSAGE.
+function stop(message) {
+  endWorker();
   say(`${message} Press Enter in the terminal, or the button, to start again.`, { restartable: true });
 }
 
@@ -120,9 +125,7 @@ function fail(reason) {
     stop(`detcheck stopped with an error: ${reason}.`);
     return;
   }
-  running = false;
-  if (worker) worker.terminate();
-  worker = null;
+  endWorker();
   console.error(`detcheck could not run: ${reason}`);
   say(`detcheck could not run: ${reason}.`);
 }
@@ -145,8 +148,7 @@ function fromProgram(event) {
 
 // Starts the program afresh on a clean screen.
 async function start() {
-  if (worker) worker.terminate();
-  worker = null;
+  endWorker();
   started = false;
   terminal.reset();
   editor.restart();
