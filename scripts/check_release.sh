@@ -2,10 +2,13 @@
 # Checks that DIR holds the release of the commit checked out here, as
 # scripts/release.sh makes it, and that each of its files works.
 #   bash scripts/check_release.sh DIR
-# The nine files, each in SHA256SUMS; the source archive holds the commit's
-# files; each package holds what it should, for the right architecture, and
-# its program, unpacked or installed in a scratch root, runs a recorded
-# session as recorded (aarch64's under qemu-user); the Windows zip holds the
+# The eleven files, each in SHA256SUMS; the source archive holds the
+# commit's files; each package holds what it should, for the right
+# architecture, and its program, unpacked or installed in a scratch root,
+# runs a recorded session as recorded (aarch64's under qemu-user); each
+# static program's tar.gz holds its four files, and the program, linked
+# statically, runs a recorded session alone in an empty directory (x86-64's
+# as the root of a chroot, and as older processors); the Windows zip holds the
 # program, the licence and the README; the WebAssembly module runs a
 # recorded session under Node's WASI; and the page, unzipped, passes its test
 # in headless Chromium. Needs, beside what the release needs, qemu-user and
@@ -25,11 +28,12 @@ fail() {
 (cd "$release" && sha256sum --check --strict SHA256SUMS)
 ls -l "$release"
 [ "$(cd "$release" && ls)" = "$(printf '%s\n' SHA256SUMS "detcheck-$version-1.aarch64.rpm" \
-  "detcheck-$version-1.x86_64.rpm" "detcheck-$version-wasm32-wasi.wasm" "detcheck-$version-web.zip" \
-  "detcheck-$version-win64.zip" "detcheck-$version.tar.gz" \
+  "detcheck-$version-1.x86_64.rpm" "detcheck-$version-aarch64-linux.tar.gz" \
+  "detcheck-$version-wasm32-wasi.wasm" "detcheck-$version-web.zip" "detcheck-$version-win64.zip" \
+  "detcheck-$version-x86_64-linux.tar.gz" "detcheck-$version.tar.gz" \
   "detcheck_${version}_amd64.deb" "detcheck_${version}_arm64.deb")" ] \
-  || fail "not exactly the nine files of release $version"
-echo "release: the nine files, each as SHA256SUMS says"
+  || fail "not exactly the eleven files of release $version"
+echo "release: the eleven files, each as SHA256SUMS says"
 
 # The source archive holds the commit's files, each once, and nothing else.
 [ "$(tar -tzf "$release/detcheck-$version.tar.gz" | grep -v '/$' | sed "s|^detcheck-$version/||" |
@@ -76,6 +80,43 @@ for arch in x86_64 aarch64; do
       "$root/usr/bin/detcheck"
   else
     bash scripts/check_program.sh "x86_64 RPM package's program" "$root/usr/bin/detcheck"
+  fi
+done
+
+# The static programs. Each tar.gz holds one folder, with exactly the
+# program, its manual page, the README and the licence, the last two as in
+# the commit. Each program is linked statically, and runs a recorded
+# session alone in an otherwise empty directory: x86-64's as the root of a
+# chroot (in a user namespace of its own where this is not root), then as
+# each older processor under qemu-x86_64; aarch64's under qemu-aarch64 with
+# no sysroot to find libraries in.
+chroot_command=(chroot)
+[ "$(id -u)" = 0 ] || chroot_command=(unshare --map-root-user chroot)
+source scripts/emulated_cpus.sh
+for arch in x86_64 aarch64; do
+  folder=detcheck-$version-$arch-linux
+  tar -tvzf "$release/$folder.tar.gz"
+  [ "$(tar -tzf "$release/$folder.tar.gz")" = "$(printf "$folder/%s\n" '' LICENSE README.md detcheck \
+    detcheck.1)" ] || fail "$folder.tar.gz: not exactly the program, its manual page, the README and the licence"
+  tar -xzf "$release/$folder.tar.gz" -C "$scratch"
+  for text in LICENSE README.md; do
+    cmp "$text" "$scratch/$folder/$text" || fail "$folder.tar.gz: $text is not the commit's"
+  done
+  bash scripts/check_static.sh "$arch static program" "$scratch/$folder/detcheck"
+  alone=$scratch/$arch-alone
+  mkdir "$alone"
+  cp "$scratch/$folder/detcheck" "$alone/"
+  if [ "$arch" = x86_64 ]; then
+    bash scripts/check_program.sh "x86_64 static program, the only file in a chroot" \
+      "${chroot_command[@]}" "$alone" /detcheck
+    for cpu in $EMULATED_CPUS; do
+      emulated_cpu "$cpu"
+      bash scripts/check_program.sh "x86_64 static program as $cpu" qemu-x86_64 -cpu "$qemu_cpu" \
+        "$alone/detcheck"
+    done
+  else
+    bash scripts/check_program.sh "aarch64 static program, alone in its directory, under qemu-aarch64" \
+      env -u QEMU_LD_PREFIX qemu-aarch64 "$alone/detcheck"
   fi
 done
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the release of the commit checked out here, in OUTDIR: the source
 # archive, the Debian packages for amd64 and arm64, the RPM packages for
-# x86_64 and aarch64, the Windows zip, the WebAssembly module for WASI, the
-# zip of the page that runs it in the browser, and SHA256SUMS over them
-# all. Every package is built from the source archive itself, in a scratch
+# x86_64 and aarch64, the static programs for x86-64 and aarch64 Linux (each
+# a tar.gz), the Windows zip, the WebAssembly module for WASI, the zip of
+# the page that runs it in the browser, and SHA256SUMS over them all.
+# Every package is built from the source archive itself, in a scratch
 # directory, and checked by lintian or rpmlint. Run on x86-64 Debian (or
 # Ubuntu) with the packages that `bash scripts/packages.sh --apt release`
 # names.
@@ -133,6 +134,9 @@ pack() {
 toolchains=$work/$source/cmake/toolchains
 step "the build for x86-64 Linux" build linux
 step "the build for aarch64 Linux" build aarch64 -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
+step "the static build for x86-64 Linux" build x86_64-static -DDETCHECK_STATIC=ON
+step "the static build for aarch64 Linux" build aarch64-static -DDETCHECK_STATIC=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
 step "the build for Windows" build windows -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake"
 step "the build for WASI" build wasm -DCMAKE_TOOLCHAIN_FILE="$toolchains/wasm32-wasi.cmake"
 for name in linux aarch64; do
@@ -164,6 +168,25 @@ for rpm in "${rpms[@]}"; do
   cat "$step_log"
 done
 
+# Each static program in a folder of its own, gzipped in a tar as ripgrep's
+# and fd's are: the program, stripped as the packages' are, its manual
+# page, the README and the licence. Each file in the tar is owned by root,
+# stamped SOURCE_DATE_EPOCH and mode 644 (the program 755), in name order.
+tar_static() {
+  local arch=$1 folder=detcheck-$version-$1-linux
+  cmake --install "$work/$arch-static" --prefix "$work/$arch-installed" --strip
+  mkdir "$work/$folder"
+  cp -- "$work/$arch-installed/bin/detcheck" \
+    "$work/$arch-installed/share/man/man1/detcheck.1" \
+    "$work/$source/README.md" "$work/$source/LICENSE" "$work/$folder/"
+  cd "$work"
+  tar --create --format=ustar --sort=name --owner=0 --group=0 --numeric-owner \
+    --mtime="@$SOURCE_DATE_EPOCH" "$folder" | gzip -9n > "$folder.tar.gz"
+}
+for arch in x86_64 aarch64; do
+  step "detcheck-$version-$arch-linux.tar.gz" tar_static "$arch"
+done
+
 # The module for WASI runtimes without its function names and the names of
 # the tools that built it, as the packages' programs are stripped; and the
 # page made from it, zipped in a folder of its own, its files in a fixed
@@ -190,8 +213,8 @@ step "$web.zip" zip_page
 # should the copy fail, what it copied is taken out again.
 gather() {
   mkdir "$release"
-  cp -- "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/windows/detcheck-$version-win64.zip" \
-    "$work/$wasm" "$work/$web.zip" "$release/"
+  cp -- "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/detcheck-$version-"*-linux.tar.gz \
+    "$work/windows/detcheck-$version-win64.zip" "$work/$wasm" "$work/$web.zip" "$release/"
   cd "$release"
   sha256sum -- *.tar.gz *.deb *.rpm *.zip *.wasm > SHA256SUMS
 }
