@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test under qemu-x86_64 as each older x86-64 processor.
 # determinant() must take the plain build of its hot loop on Nehalem and
-# the AVX2 build on Haswell, as it takes the widest one here. Elsewhere
-# than on x86-64 there is nothing to do.
+# the AVX2 build on Haswell, as it takes the widest one here, in the usual
+# build and in a static one (-DDETCHECK_STATIC=ON). Elsewhere than on
+# x86-64 there is nothing to do.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ "$(uname -m)" != x86_64 ]; then
@@ -13,4 +14,6 @@ source scripts/emulated_cpus.sh
 for cpu in $EMULATED_CPUS; do
   echo "+ scripts/cpu_test.sh $cpu"
   bash scripts/cpu_test.sh "$cpu"
+  echo "+ scripts/cpu_test.sh --static $cpu"
+  bash scripts/cpu_test.sh --static "$cpu"
 done

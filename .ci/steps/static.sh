@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# A static build: its tests, here and on older x86-64 processors.
+# A static build and its tests.
 # Builds build-static/ with -DDETCHECK_STATIC=ON and warnings as errors,
 # checks that the program and the tests are linked statically, and runs
-# every test; then every test again under qemu-x86_64 as each older
-# processor (scripts/cpu_test.sh --static). Last, a configure that finds
-# no static C library must stop, saying so.
+# every test (the cpus step runs them as older processors). Last, a
+# configure that finds no static C library must stop, saying so.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build-static -DDETCHECK_STATIC=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
@@ -13,14 +12,6 @@ for program in detcheck detcheck_tests; do
   bash scripts/check_static.sh "build-static/$program" "build-static/$program"
 done
 ctest --test-dir build-static --output-on-failure --no-tests=error -j 2
-
-if [ "$(uname -m)" = x86_64 ]; then
-  source scripts/emulated_cpus.sh
-  for cpu in $EMULATED_CPUS; do
-    echo "+ scripts/cpu_test.sh --static $cpu"
-    bash scripts/cpu_test.sh --static "$cpu"
-  done
-fi
 
 # A library directory, searched first, whose C library is the shared one
 # alone, beside an empty libc.a.
