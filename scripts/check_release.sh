@@ -10,8 +10,8 @@
 # statically, runs a recorded session alone in an empty directory (x86-64's
 # as the root of a chroot, and as older processors); the Windows zip holds the
 # program, the licence and the README; the WebAssembly module runs a
-# recorded session under Node's WASI; and the page, unzipped, passes its test
-# in headless Chromium. Needs, beside what the release needs, qemu-user and
+# recorded session under Node's WASI; and the page, one HTML file, passes its
+# test in headless Chromium. Needs, beside what the release needs, qemu-user and
 # chromium (bash scripts/packages.sh --apt release cross web).
 set -euo pipefail
 release=$(cd "${1:?usage: scripts/check_release.sh DIR}" && pwd)
@@ -29,8 +29,8 @@ fail() {
 ls -l "$release"
 [ "$(cd "$release" && ls)" = "$(printf '%s\n' SHA256SUMS "detcheck-$version-1.aarch64.rpm" \
   "detcheck-$version-1.x86_64.rpm" "detcheck-$version-aarch64-linux.tar.gz" \
-  "detcheck-$version-wasm32-wasi.wasm" "detcheck-$version-web.zip" "detcheck-$version-win64.zip" \
-  "detcheck-$version-x86_64-linux.tar.gz" "detcheck-$version.tar.gz" \
+  "detcheck-$version-wasm32-wasi.wasm" "detcheck-$version-win64.zip" \
+  "detcheck-$version-x86_64-linux.tar.gz" "detcheck-$version.html" "detcheck-$version.tar.gz" \
   "detcheck_${version}_amd64.deb" "detcheck_${version}_arm64.deb")" ] \
   || fail "not exactly the eleven files of release $version"
 echo "release: the eleven files, each as SHA256SUMS says"
@@ -135,17 +135,11 @@ done
 echo "Windows zip: the program, the licence and the README, with CR LF line ends"
 
 # The WebAssembly module runs a recorded session under Node's WASI; the
-# page's zip holds the page alone, which works in Chromium as built.
+# page works in Chromium as released, opened from the disk.
 bash scripts/check_program.sh "release's WebAssembly module" node --no-warnings scripts/wasi_run.mjs \
   "$release/detcheck-$version-wasm32-wasi.wasm"
-mkdir "$scratch/web"
-(cd "$scratch/web" && cmake -E tar xf "$release/detcheck-$version-web.zip")
-[ "$(cd "$scratch/web" && find . -type f | sort)" = "$(printf "./detcheck-$version-web/%s\n" \
-  LICENSE.txt README.txt addon-fit-LICENSE.txt addon-fit.js detcheck.wasm index.html \
-  line_editor.js page.css page.js worker.js xterm-LICENSE.txt xterm.css xterm.js)" ] \
-  || fail "web zip: not exactly the page's files"
 # The browser test drives Chromium with puppeteer-core, from web/node_modules.
 [ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
-node web/browser_test.mjs "$scratch/web/detcheck-$version-web"
-echo "web zip: the page's files, and the page works"
+node web/browser_test.mjs "$release/detcheck-$version.html" chromium
+echo "page: works in Chromium, opened from the disk"
 echo "check_release.sh: $release is release $version of this commit, and every file works"

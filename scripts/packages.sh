@@ -12,7 +12,8 @@
 #   check    CI's analyses: formatting, clang-tidy, the sanitizers, fuzzing,
 #            coverage, older processors, the manual page's lint
 #   cross    the builds for aarch64 and Windows, tested under emulation
-#   web      the WebAssembly build, the page made from it, its test
+#   web      the WebAssembly build, the page made from it, its test in
+#            Chromium, Firefox and WebKit
 #   release  scripts/release.sh
 set -euo pipefail
 
@@ -50,9 +51,11 @@ binaryen                     wasm-opt                      web release
 nodejs                       node                          web release
 npm                          npm                           web release
 chromium                     chromium                      web
+firefox-esr                  firefox-esr                   web
+webkit2gtk-driver            WebKitWebDriver               web
+xvfb                         Xvfb                          web
 git                          git                           release
 gzip                         gzip                          release
-zip                          zip                           release
 lintian                      lintian                       release
 rpmlint                      rpmlint                       release
 "

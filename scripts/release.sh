@@ -2,8 +2,8 @@
 # Makes the release of the commit checked out here, in OUTDIR: the source
 # archive, the Debian packages for amd64 and arm64, the RPM packages for
 # x86_64 and aarch64, the static programs for x86-64 and aarch64 Linux (each
-# a tar.gz), the Windows zip, the WebAssembly module for WASI, the zip of
-# the page that runs it in the browser, and SHA256SUMS over them all.
+# a tar.gz), the Windows zip, the WebAssembly module for WASI, the page that
+# runs it in the browser (one HTML file), and SHA256SUMS over them all.
 # Every package is built from the source archive itself, in a scratch
 # directory, and checked by lintian or rpmlint. Run on x86-64 Debian (or
 # Ubuntu) with the packages that `bash scripts/packages.sh --apt release`
@@ -189,24 +189,14 @@ done
 
 # The module for WASI runtimes without its function names and the names of
 # the tools that built it, as the packages' programs are stripped; and the
-# page made from it, zipped in a folder of its own, its files in a fixed
-# order, each stamped SOURCE_DATE_EPOCH in UTC (a zip's times are in the
-# local time of whoever made it) and with no other time: zip -X leaves out
-# the times of last access and change that cmake -E tar would add.
+# page made from it, one file that holds all it needs.
 wasm=detcheck-$version-wasm32-wasi.wasm
-web=detcheck-$version-web
+web=detcheck-$version.html
 strip_module() {
   wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/$wasm"
 }
-zip_page() {
-  bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web"
-  cd "$work"
-  find "$web" -type f | sort > web.list
-  xargs touch -d "@$SOURCE_DATE_EPOCH" < web.list
-  xargs env TZ=UTC zip -X -D -9 -q "$web.zip" < web.list
-}
 step "$wasm" strip_module
-step "$web.zip" zip_page
+step "$web" bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web"
 
 # The release, gathered with its sums in the scratch directory. Only a
 # release whose every part was made and passed its check reaches OUTDIR;
@@ -214,9 +204,9 @@ step "$web.zip" zip_page
 gather() {
   mkdir "$release"
   cp -- "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/detcheck-$version-"*-linux.tar.gz \
-    "$work/windows/detcheck-$version-win64.zip" "$work/$wasm" "$work/$web.zip" "$release/"
+    "$work/windows/detcheck-$version-win64.zip" "$work/$wasm" "$work/$web" "$release/"
   cd "$release"
-  sha256sum -- *.tar.gz *.deb *.rpm *.zip *.wasm > SHA256SUMS
+  sha256sum -- *.tar.gz *.deb *.rpm *.zip *.wasm *.html > SHA256SUMS
 }
 step "SHA256SUMS" gather
 step "the copy to $out" cp -- "$release"/* "$out_path/"

@@ -1,80 +1,67 @@
-// Tests the page made by web/build.sh in headless Chromium: serves it on
-// loopback, types and pastes recorded sessions at its terminal, and checks
-// that the terminal then shows what a Unix terminal shows for the same keys,
-// on a desktop and on a phone; checks the page with axe-core, and that each
-// way the page can fail is said plainly.
-//   node web/browser_test.mjs PAGEDIR [--screenshots DIR]
-// Chromium is Debian's (/usr/bin/chromium, or CHROMIUM); puppeteer-core
-// drives it. Prints the time from Enter on the last number of a 12x12 pass
-// to the next prompt, and from Enter to the prompt of a new run: measures,
-// not tests.
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+// Tests the page made by web/build.sh, opened from the disk as a user opens
+// it, in each engine named: types and pastes recorded sessions at its
+// terminal, on a desktop and at a phone's width, and checks that the
+// terminal then shows what a Unix terminal shows for the same keys. In
+// Chromium it also checks the sign that the program computes, a phone
+// keyboard's input, the keys under the terminal, the page with axe-core,
+// that each way the page can fail is said plainly, and the page served.
+//   node web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]
+// ENGINE is chromium, firefox or webkit (web/engines.mjs). Prints the time
+// from Enter on the last number of a 12x12 pass to the next prompt, when
+// the sign shows, and the time from Enter to the prompt of a new run:
+// measures, not tests.
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
-import { argv, env, exit } from 'node:process';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { dirname, join, resolve } from 'node:path';
+import { argv, exit } from 'node:process';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { ENGINES, launch } from './engines.mjs';
 
 const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..');
 const SESSIONS = join(SOURCE, 'tests', 'sessions');
 const WAIT_LIMIT_MS = 30000;
-const POLL_MS = 5;
+const POLL_MS = 10;
 // Where the program waits for a line: after the size prompt, taken from the
 // program's own source, and after the prompt for a row's first number when
 // each row is typed on one line.
 const SIZE_PROMPT = (await readFile(join(SOURCE, 'src', 'dialogue', 'dialogue.h'), 'utf8'))
   .match(/SIZE_PROMPT\[\] = "([^"\\]*)";/)[1];
 const ROW_PROMPT = 'first number\n';
-// The types the server gives; the module goes as application/octet-stream,
-// as from a server that does not know WebAssembly.
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.txt': 'text/plain; charset=utf-8',
-};
+// What the status says while the program runs, and while it computes, and
+// after how long the page says the latter.
+const RUNNING = 'detcheck is running.';
+const COMPUTING = 'detcheck is computing\u2026';
+const BUSY_AFTER_MS = 300;
+const ENDED = 'detcheck ended with exit status 0.';
+const STOPPED = 'detcheck was stopped by Ctrl-C.';
 
-const pageDir = argv[2];
-const screenshotsIn = argv[3] === '--screenshots' ? argv[4] : null;
-if (!pageDir) {
-  console.error('usage: node web/browser_test.mjs PAGEDIR [--screenshots DIR]');
+const DESKTOP = { width: 1000, height: 900 };
+// Chromium's phone: a touch screen, 3 pixels to the point; the other two
+// engines' phone is only as narrow.
+const PHONE = { width: 390, height: 844 };
+const CHROMIUM_PHONE = { ...PHONE, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+const args = argv.slice(2);
+const screenshotsAt = args.indexOf('--screenshots');
+const screenshotsIn = screenshotsAt >= 0 ? args[screenshotsAt + 1] : null;
+const [pageFile, ...engines] = screenshotsAt >= 0 ? args.slice(0, screenshotsAt) : args;
+if (!pageFile || engines.length === 0 || !engines.every((engine) => ENGINES.includes(engine))) {
+  console.error(`usage: node web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]; ENGINE: ${ENGINES.join(', ')}`);
   exit(2);
 }
 // Whatever the page or the browser does wrong, gathered for the end.
 const faults = [];
 
-// A static file server for PAGEDIR on loopback: GET and nothing else, no
-// headers beyond the content type, as the simplest server would. Its
-// `replaced` maps a path to the body it gives instead of the file's, or to
-// null for a file it does not have.
-function serve(root) {
-  const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
-    try {
-      if (request.method !== 'GET' || !file.startsWith(root + sep)) throw new Error('refused');
-      const replaced = server.replaced[path];
-      if (replaced === null) throw new Error('left out');
-      const body = replaced ?? (await readFile(file));
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      if (!(path in server.replaced)) faults.push(`the page asked for ${request.url}, which it does not have`);
-      response.writeHead(404).end();
-    }
-  });
-  server.replaced = {};
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The screen, with the scrollback: each line as the program and the echo
 // wrote it (a line the terminal wrapped joined again), without the blanks
 // at its end, and without the empty lines at the bottom.
-async function screen(page) {
-  return page.evaluate(
+function screen(tab) {
+  return tab.evaluate(
     () =>
-      new Promise((resolve) => {
+      new Promise((done) => {
         // The callback of an empty write comes once every earlier write is on the screen.
         terminal.write('', () => {
           const buffer = terminal.buffer.active;
@@ -84,7 +71,7 @@ async function screen(page) {
             if (row.isWrapped) lines[lines.length - 1] += row.translateToString(false);
             else lines.push(row.translateToString(false));
           }
-          resolve(lines.map((line) => line.trimEnd()).join('\n').trimEnd());
+          done(lines.map((line) => line.trimEnd()).join('\n').trimEnd());
         });
       }),
   );
@@ -97,34 +84,58 @@ function asShown(text) {
 
 // Waits until the screen, read back, passes ACCEPTS; fails, showing the
 // screen and WANTED, if it does not.
-async function waitUntilScreen(page, accepts, wanted, what) {
+async function waitUntilScreen(tab, accepts, wanted, what) {
   const deadline = Date.now() + WAIT_LIMIT_MS;
   let shown = '';
   while (Date.now() < deadline) {
-    shown = await screen(page);
+    shown = await screen(tab);
     if (accepts(shown)) return;
-    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+    await sleep(POLL_MS);
   }
   throw new Error(`${what}: the screen shows\n${shown}\n---- and not\n${wanted}\n----`);
 }
 
 // Waits until the screen shows TEXT, and nothing else.
-async function waitForScreen(page, text, what) {
+async function waitForScreen(tab, text, what) {
   const expected = asShown(text);
-  await waitUntilScreen(page, (shown) => shown === expected, expected, what);
+  await waitUntilScreen(tab, (shown) => shown === expected, expected, what);
 }
 
 // Waits until the screen ends with TEXT.
-async function waitForEnding(page, text, what) {
+async function waitForEnding(tab, text, what) {
   const ending = asShown(text);
-  await waitUntilScreen(page, (shown) => shown.endsWith(ending), `... ${ending}`, what);
+  await waitUntilScreen(tab, (shown) => shown.endsWith(ending), `... ${ending}`, what);
 }
 
+const statusOf = (tab) => tab.evaluate(() => document.getElementById('status').textContent);
+
 // Waits until the status line says TEXT.
-async function waitForStatus(page, text) {
-  await page.waitForFunction((want) => document.getElementById('status').textContent.startsWith(want),
-    { timeout: WAIT_LIMIT_MS }, text);
+async function waitForStatus(tab, text) {
+  const deadline = Date.now() + WAIT_LIMIT_MS;
+  let said = await statusOf(tab);
+  while (!said.startsWith(text)) {
+    if (Date.now() > deadline) throw new Error(`the status says "${said}", not "${text}"`);
+    await sleep(POLL_MS);
+    said = await statusOf(tab);
+  }
 }
+
+// Keeps, in the page, each text the status line says and when (on the
+// page's clock): window.statuses.
+function recordStatuses(tab) {
+  return tab.evaluate(() => {
+    const status = document.getElementById('status');
+    window.statuses = [{ text: status.textContent, at: performance.now() }];
+    new MutationObserver(() => {
+      if (status.textContent !== window.statuses.at(-1).text) {
+        window.statuses.push({ text: status.textContent, at: performance.now() });
+      }
+    }).observe(status, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+const statusesSince = (tab, since) => tab.evaluate((from) => window.statuses.filter((entry) => entry.at >= from), since);
+const pageClock = (tab) => tab.evaluate(() => performance.now());
 
 // The recorded session NAME: its input lines and its output.
 async function session(name) {
@@ -152,25 +163,36 @@ function outputBetweenReads(output) {
   return parts;
 }
 
-async function typeLine(page, line) {
-  await page.keyboard.type(line);
-  await page.keyboard.press('Enter');
+async function typeLine(tab, line) {
+  await tab.type(line);
+  await tab.press('Enter');
 }
 
-async function controlKey(page, letter) {
-  await page.keyboard.down('Control');
-  await page.keyboard.press(`Key${letter}`);
-  await page.keyboard.up('Control');
-}
+const control = (tab, letter) => tab.chord(['Control'], `Key${letter}`);
+const focusTerminal = (tab) => tab.evaluate(() => document.querySelector('#terminal textarea').focus());
 
-// Pastes TEXT into the terminal as the browser does with the clipboard's text.
-async function paste(page, text) {
-  await page.evaluate((pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    const target = document.querySelector('#terminal textarea');
-    target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+// The keys that paste, each with Chromium's name of what it asks for.
+const PASTE_KEYS = [
+  { name: 'Ctrl+V', modifiers: ['Control'], key: 'KeyV' },
+  { name: 'Ctrl+Shift+V', modifiers: ['Control', 'Shift'], key: 'KeyV' },
+  { name: 'Shift+Insert', modifiers: ['Shift'], key: 'Insert' },
+];
+
+// Puts TEXT on the clipboard as a user does, copying it from a text field
+// with Ctrl+C, and pastes it at the terminal with KEYS, one of PASTE_KEYS.
+async function paste(tab, text, keys = PASTE_KEYS[0]) {
+  await tab.evaluate((copied) => {
+    const source = document.createElement('textarea');
+    source.id = 'copied';
+    source.value = copied;
+    document.body.append(source);
+    source.focus();
+    source.select();
   }, text);
+  await tab.chord(['Control'], 'KeyC', 'copy');
+  await tab.evaluate(() => document.getElementById('copied').remove());
+  await focusTerminal(tab);
+  await tab.chord(keys.modifiers, keys.key, 'paste');
 }
 
 // Lines of the 2x2 pass typed with a slip, and the keys that mend it: text
@@ -189,132 +211,189 @@ const SLIPS = [
 const KEY_NAMES = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'Delete', 'Backspace'];
 
 // Types KEYS, as in SLIPS, then Enter.
-async function typeKeys(page, keys) {
+async function typeKeys(tab, keys) {
   for (const key of keys) {
-    if (key.startsWith('Ctrl+')) await controlKey(page, key.slice('Ctrl+'.length));
-    else if (KEY_NAMES.includes(key)) await page.keyboard.press(key);
-    else await page.keyboard.type(key);
+    if (key.startsWith('Ctrl+')) await control(tab, key.slice('Ctrl+'.length));
+    else if (KEY_NAMES.includes(key)) await tab.press(key);
+    else await tab.type(key);
   }
-  await page.keyboard.press('Enter');
+  await tab.press('Enter');
 }
 
 // The recorded 2x2 pass typed key by key, each line once the program waits
 // for it, each with a slip mended by the editing keys; then Ctrl-D at the
-// start of a line, where the program ends with status 0. A Unix terminal
-// shows the output with each line as typed after the prompt it answers.
-async function typedPass(page) {
+// start of a line, by END, where the program ends with status 0. A Unix
+// terminal shows the output with each line as typed after the prompt it
+// answers. At a phone's width the page must fit at each prompt. No line
+// takes long enough for the sign that the program computes.
+async function typedPass(tab, what, { end = (t) => control(t, 'D'), phone = false } = {}) {
   const { lines, output } = await session('full_pass');
   const parts = outputBetweenReads(output);
+  const since = await pageClock(tab);
   let expected = '';
   for (const [index, line] of lines.slice(0, -1).entries()) {
     expected += parts[index];
-    await waitForScreen(page, expected, `typed 2x2 pass, before "${line}"`);
+    await waitForScreen(tab, expected, `${what}: typed 2x2 pass, before "${line}"`);
+    if (phone) await checkFits(tab, `${what}: before "${line}"`);
     const slip = SLIPS.find((entry) => entry.line === line);
-    await typeKeys(page, slip ? slip.keys : [line]);
+    await typeKeys(tab, slip ? slip.keys : [line]);
     expected += `${line}\n`;
   }
   expected += parts[lines.length - 1];
-  await waitForScreen(page, expected, 'typed 2x2 pass, at its end');
-  await controlKey(page, 'D');
-  await waitForStatus(page, 'detcheck ended with exit status 0.');
-  await waitForScreen(page, expected, 'typed 2x2 pass, after Ctrl-D');
-  console.log('browser: a 2x2 pass typed, then Ctrl-D: the screen a Unix terminal shows, status 0');
+  await waitForScreen(tab, expected, `${what}: typed 2x2 pass, at its end`);
+  await end(tab);
+  await waitForStatus(tab, ENDED);
+  await waitForScreen(tab, expected, `${what}: typed 2x2 pass, after Ctrl-D`);
+  const computing = (await statusesSince(tab, since)).filter((entry) => entry.text === COMPUTING);
+  if (computing.length > 0) throw new Error(`${what}: typed 2x2 pass: the status said "${COMPUTING}"`);
+  console.log(`${what}: a 2x2 pass typed and edited, then Ctrl-D: the screen a Unix terminal shows, status 0`);
 }
 
-// The recorded 12x12 pass pasted but for its last number row, which is
-// typed; the time from Enter on it to the next prompt is measured; then 0x0
-// ends the program. A paste is echoed at once, before the program reads it.
-async function pastedPass(page) {
+// The recorded 12x12 pass pasted with Ctrl+V but for its last number row,
+// which is typed; the time from Enter on it to the next prompt is measured;
+// then 0x0 ends the program. A paste is echoed at once, before the program
+// reads it.
+async function pastedPass(tab, what) {
   const { lines, output } = await session('order_twelve');
   const parts = outputBetweenReads(output);
   const last = lines.length - 2; // the last number row; 0x0 follows it
-  await waitForScreen(page, parts[0], 'pasted 12x12 pass, before the paste');
-  await paste(page, lines.slice(0, last).join('\n') + '\n');
+  await waitForScreen(tab, parts[0], `${what}: pasted 12x12 pass, before the paste`);
+  await paste(tab, lines.slice(0, last).join('\n') + '\n');
   const echoed = parts[0] + lines.slice(0, last).join('\n') + '\n';
-  await waitForScreen(page, echoed + parts.slice(1, last + 1).join(''), 'pasted 12x12 pass, pasted');
-  await page.keyboard.type(lines[last]);
+  await waitForScreen(tab, echoed + parts.slice(1, last + 1).join(''), `${what}: pasted 12x12 pass, pasted`);
+  await tab.type(lines[last]);
   const before = performance.now();
-  await page.keyboard.press('Enter');
+  await tab.press('Enter');
   const expected = echoed + parts.slice(1, last + 1).join('') + `${lines[last]}\n` + parts.slice(last + 1).join('');
-  await waitForScreen(page, expected, 'pasted 12x12 pass, after its last number');
+  await waitForScreen(tab, expected, `${what}: pasted 12x12 pass, after its last number`);
   const elapsed = performance.now() - before;
-  await typeLine(page, '0x0');
-  await waitForStatus(page, 'detcheck ended with exit status 0.');
-  await waitForScreen(page, expected + '0x0', 'pasted 12x12 pass, after 0x0');
-  console.log('browser: a 12x12 pass pasted: the screen a Unix terminal shows, status 0');
-  console.log(`measure: 12x12 pass in the page, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`);
+  await typeLine(tab, '0x0');
+  await waitForStatus(tab, ENDED);
+  await waitForScreen(tab, expected + '0x0', `${what}: pasted 12x12 pass, after 0x0`);
+  console.log(`${what}: a 12x12 pass pasted with Ctrl+V: the screen a Unix terminal shows, status 0`);
+  console.log(`measure: ${what}: 12x12 pass, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`);
+}
+
+// Six 12x12 passes pasted at once, which the program computes without
+// waiting for a line: the status says that it computes, from BUSY_AFTER_MS
+// after the paste, then that it runs once it waits for the next line. The
+// terminal shows nothing else than without the sign. Ends with Ctrl-C.
+async function busySign(tab, what) {
+  const PASSES = 6;
+  const { lines, output } = await session('order_twelve');
+  const pass = lines.slice(0, -1);
+  const parts = outputBetweenReads(output);
+  const results = parts.slice(1, -1).join('');
+  await waitForScreen(tab, parts[0], `${what}: before six 12x12 passes`);
+  const pasted = await pageClock(tab);
+  await paste(tab, Array(PASSES).fill(pass.join('\n') + '\n').join(''));
+  const echoed = parts[0] + Array(PASSES).fill(pass.join('\n') + '\n').join('');
+  await waitForScreen(tab, echoed + results.repeat(PASSES), `${what}: six 12x12 passes`);
+  await waitForStatus(tab, RUNNING);
+  const statuses = await statusesSince(tab, pasted);
+  const texts = statuses.map((entry) => entry.text);
+  const shown = texts.indexOf(COMPUTING);
+  if (shown < 0 || texts[shown + 1] !== RUNNING || shown + 2 !== texts.length) {
+    throw new Error(`${what}: after six 12x12 passes pasted the status said "${texts.join('", then "')}"`);
+  }
+  const from = statuses[shown].at - pasted;
+  const to = statuses[shown + 1].at - pasted;
+  if (from < BUSY_AFTER_MS) throw new Error(`${what}: "${COMPUTING}" after ${from.toFixed(0)} ms, before ${BUSY_AFTER_MS} ms`);
+  await control(tab, 'C');
+  await waitForStatus(tab, STOPPED);
+  console.log(`${what}: "${COMPUTING}" in the status while six 12x12 passes compute, then "${RUNNING}" at the prompt`);
+  console.log(`measure: ${what}: six 12x12 passes pasted: "${COMPUTING}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after the paste`);
+}
+
+// Each key that pastes, at an empty line: what it pastes must show, and
+// never ^V. Ctrl+V and Ctrl+Shift+V must paste; whether Shift+Insert does
+// is the browser's, and is shown.
+async function pasteKeys(tab, what) {
+  const pasted = [];
+  for (const keys of PASTE_KEYS) {
+    await paste(tab, '12', keys);
+    const shown = await screen(tab);
+    await control(tab, 'U');
+    await waitForScreen(tab, SIZE_PROMPT, `${what}: ${keys.name}, then Ctrl-U`);
+    if (shown !== asShown(`${SIZE_PROMPT}12`) && shown !== asShown(SIZE_PROMPT)) {
+      throw new Error(`${what}: ${keys.name} shows\n${shown}`);
+    }
+    if (shown.endsWith('12')) pasted.push(keys.name);
+    else if (keys.name !== 'Shift+Insert') throw new Error(`${what}: ${keys.name} pastes nothing`);
+  }
+  console.log(`${what}: the keys that paste: ${pasted.join(', ')}`);
 }
 
 // Ctrl-D inside a line sends what it holds without a line end: "0x", then
 // "0" and Enter, make the line 0x0 that ends the program. Ctrl-C stops the
 // program, and shows as ^C. Tab moves the focus out of the terminal.
-async function otherKeys(page) {
-  await page.keyboard.type('0x');
-  await controlKey(page, 'D');
-  await typeLine(page, '0');
-  await waitForStatus(page, 'detcheck ended with exit status 0.');
-  await waitForScreen(page, `${SIZE_PROMPT}0x0`, 'Ctrl-D inside a line');
-  await page.keyboard.press('Enter');
-  await waitForStatus(page, 'detcheck is running.');
-  await waitForScreen(page, SIZE_PROMPT, 'before Ctrl-C');
-  await page.keyboard.type('2x');
-  await controlKey(page, 'C');
-  await waitForStatus(page, 'detcheck was stopped by Ctrl-C.');
-  await waitForScreen(page, `${SIZE_PROMPT}2x^C`, 'Ctrl-C');
+async function otherKeys(tab, what) {
+  await tab.type('0x');
+  await control(tab, 'D');
+  await typeLine(tab, '0');
+  await waitForStatus(tab, ENDED);
+  await waitForScreen(tab, `${SIZE_PROMPT}0x0`, `${what}: Ctrl-D inside a line`);
+  await tab.press('Enter');
+  await waitForStatus(tab, RUNNING);
+  await waitForScreen(tab, SIZE_PROMPT, `${what}: before Ctrl-C`);
+  await tab.type('2x');
+  await control(tab, 'C');
+  await waitForStatus(tab, STOPPED);
+  await waitForScreen(tab, `${SIZE_PROMPT}2x^C`, `${what}: Ctrl-C`);
   // Tab leaves the terminal, for the keyboard alone to reach the rest of the page.
-  await page.keyboard.press('Tab');
-  if (await page.evaluate(() => document.getElementById('terminal').contains(document.activeElement))) {
-    throw new Error('Tab: the focus stays in the terminal');
+  await tab.press('Tab');
+  if (await tab.evaluate(() => document.getElementById('terminal').contains(document.activeElement))) {
+    throw new Error(`${what}: Tab: the focus stays in the terminal`);
   }
-  await page.focus('#terminal textarea');
-  console.log('browser: Ctrl-D inside a line sends it without a line end; Ctrl-C stops the program; Tab leaves the terminal');
+  await focusTerminal(tab);
+  console.log(`${what}: Ctrl-D inside a line sends it without a line end; Ctrl-C stops the program; Tab leaves the terminal`);
 }
 
 // A 3x3 pass, each line typed at its prompt, for the screenshot: det(A) = 24
 // and det(B) = 1.
-async function threeByThree(page, file) {
+async function threeByThree(tab, file) {
   const lines = ['3x3', '2 -1 0', '1 3 2', '0 1 4', '1 2 3', '0 1 4', '5 6 0'];
   for (const [index, line] of lines.entries()) {
-    await waitForEnding(page, index === 0 ? SIZE_PROMPT : ROW_PROMPT, `3x3 pass, before "${line}"`);
-    await typeLine(page, line);
+    await waitForEnding(tab, index === 0 ? SIZE_PROMPT : ROW_PROMPT, `3x3 pass, before "${line}"`);
+    await typeLine(tab, line);
   }
-  await waitForEnding(page, `24 x 1 = 24\n\n\n${SIZE_PROMPT}`, '3x3 pass, at its end');
-  await page.screenshot({ path: file });
-  console.log(`browser: screenshot after a 3x3 pass in ${file}`);
+  await waitForEnding(tab, `24 x 1 = 24\n\n\n${SIZE_PROMPT}`, '3x3 pass, at its end');
+  await tab.screenshot(file);
+  console.log(`screenshot after a 3x3 pass in ${file}`);
 }
 
 // The median time of RUNS restarts, from Enter after Ctrl-C to the first
 // prompt of the new run on the screen.
-async function restartTime(page, runs) {
+async function restartTime(tab, what, runs) {
   const times = [];
   for (let run = 0; run < runs; run++) {
-    await controlKey(page, 'C');
-    await waitForStatus(page, 'detcheck was stopped by Ctrl-C.');
+    await control(tab, 'C');
+    await waitForStatus(tab, STOPPED);
     const before = performance.now();
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, SIZE_PROMPT, 'restarted');
+    await tab.press('Enter');
+    await waitForScreen(tab, SIZE_PROMPT, `${what}: restarted`);
     times.push(performance.now() - before);
   }
   times.sort((a, b) => a - b);
-  console.log(`measure: restart, Enter to the first prompt, median of ${runs}: ${times[runs >> 1].toFixed(0)} ms`);
+  console.log(`measure: ${what}: restart, Enter to the first prompt, median of ${runs}: ${times[runs >> 1].toFixed(0)} ms`);
 }
 
 // Fails unless the page comes to fit its window (it fits the terminal to a
 // new width once the browser has laid it out): no sideways scrolling, of
 // the page or of the terminal, and the cursor's cell inside the terminal.
-async function checkFits(page, what) {
+async function checkFits(tab, what) {
   const deadline = Date.now() + WAIT_LIMIT_MS;
-  let misfit = await misfitOf(page);
+  let misfit = await misfitOf(tab);
   while (misfit && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
-    misfit = await misfitOf(page);
+    await sleep(POLL_MS);
+    misfit = await misfitOf(tab);
   }
   if (misfit) throw new Error(`${what}: ${misfit}`);
 }
 
 // What keeps the page from fitting its window, or null.
-function misfitOf(page) {
-  return page.evaluate(() => {
+function misfitOf(tab) {
+  return tab.evaluate(() => {
     window.scrollTo(100, window.scrollY);
     const box = document.getElementById('terminal').getBoundingClientRect();
     const screenBox = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
@@ -335,70 +414,79 @@ function misfitOf(page) {
   });
 }
 
-// The recorded 2x2 pass on a phone: typed line by line, the page fitting
-// at each prompt, then ended with the key under the terminal for Ctrl-D;
-// then pasted whole; then stopped with the key for Ctrl-C.
-async function phonePasses(page) {
+// The 2x2 pass typed as a phone's keyboard sends it, in input and
+// composition events rather than key presses, each after a key press of
+// the unidentified key, as an Android keyboard sends them (Chromium's
+// DevTools protocol makes them): the size put in whole, each row composed a
+// piece at a time, a slip in it mended, and committed; Enter sends each
+// line. Then the key under the terminal for Ctrl-C stops it.
+async function phoneKeyboard(tab, what) {
   const { lines, output } = await session('full_pass');
   const parts = outputBetweenReads(output);
-  await waitForStatus(page, 'detcheck is running.');
-  let expected = '';
-  for (const [index, line] of lines.slice(0, -1).entries()) {
-    expected += parts[index];
-    await waitForScreen(page, expected, `phone, typed 2x2 pass, before "${line}"`);
-    await checkFits(page, `phone, before "${line}"`);
-    await typeLine(page, line);
+  const protocol = await tab.page.createCDPSession();
+  const unidentified = { windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: 'Unidentified' };
+  const withKey = async (method, params) => {
+    await protocol.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...unidentified });
+    await protocol.send(method, params);
+    await protocol.send('Input.dispatchKeyEvent', { type: 'keyUp', ...unidentified });
+  };
+  const compose = (text) => withKey('Input.imeSetComposition',
+    { text, selectionStart: text.length, selectionEnd: text.length });
+  await waitForScreen(tab, parts[0], `${what}: before the size`);
+  // The terminal tapped, as a user taps it to bring up the keyboard.
+  await tab.page.tap('#terminal');
+  await withKey('Input.insertText', { text: lines[0] });
+  await tab.press('Enter');
+  let expected = parts[0] + `${lines[0]}\n`;
+  for (const [index, line] of lines.slice(1, -1).entries()) {
+    expected += parts[index + 1];
+    await waitForScreen(tab, expected, `${what}: before "${line}"`);
+    // "1 2": "1", then "1 9" (the slip), then "1 ", then committed as "1 2".
+    const [first] = line.split(' ');
+    for (const piece of [first, `${first} 9`, `${first} `]) await compose(piece);
+    await withKey('Input.insertText', { text: line });
+    await tab.press('Enter');
     expected += `${line}\n`;
   }
   expected += parts[lines.length - 1];
-  await waitForScreen(page, expected, 'phone, typed 2x2 pass, at its end');
-  await page.tap('#end-input');
-  await waitForStatus(page, 'detcheck ended with exit status 0.');
-  await page.tap('#restart');
-  await waitForStatus(page, 'detcheck is running.');
-  await waitForScreen(page, parts[0], 'phone, before the paste');
-  await paste(page, lines.join('\n') + '\n');
-  await waitForStatus(page, 'detcheck ended with exit status 0.');
-  await waitForScreen(page, parts[0] + lines.join('\n') + '\n' + parts.slice(1).join(''), 'phone, pasted 2x2 pass');
-  await page.keyboard.press('Enter');
-  await waitForStatus(page, 'detcheck is running.');
-  await page.keyboard.type('2x');
-  await page.tap('#stop');
-  await waitForStatus(page, 'detcheck was stopped by Ctrl-C.');
-  await waitForScreen(page, `${SIZE_PROMPT}2x^C`, 'phone, the key for Ctrl-C');
-  console.log('browser: on a phone, a 2x2 pass typed and one pasted: the screen a Unix terminal shows; the keys under the terminal end the input and stop the program');
+  await waitForScreen(tab, expected, `${what}: at its end`);
+  await tab.page.tap('#stop');
+  await waitForStatus(tab, STOPPED);
+  await waitForScreen(tab, `${expected}^C`, `${what}: the key for Ctrl-C`);
+  await protocol.detach();
+  console.log(`${what}: a 2x2 pass typed as a phone's keyboard sends it, in input and composition events: the screen a Unix terminal shows`);
 }
 
 // Turns the phone on its side and back, typing a line too long for the
 // narrow terminal at the prompt: the page fits each way.
-async function phoneTurned(page, phone) {
-  await page.keyboard.press('Enter');
-  await waitForScreen(page, SIZE_PROMPT, 'phone, turned');
-  await page.keyboard.type('9'.repeat(60));
-  for (const [width, height] of [[phone.height, phone.width], [phone.width, phone.height]]) {
-    await page.setViewport({ ...phone, width, height });
-    await waitForScreen(page, SIZE_PROMPT + '9'.repeat(60), `phone, at ${width}x${height}`);
-    await checkFits(page, `phone, at ${width}x${height}`);
+async function phoneTurned(tab, what) {
+  await tab.press('Enter');
+  await waitForScreen(tab, SIZE_PROMPT, `${what}: turned`);
+  await tab.type('9'.repeat(60));
+  for (const [width, height] of [[PHONE.height, PHONE.width], [PHONE.width, PHONE.height]]) {
+    await tab.page.setViewport({ ...CHROMIUM_PHONE, width, height });
+    await waitForScreen(tab, SIZE_PROMPT + '9'.repeat(60), `${what}: at ${width}x${height}`);
+    await checkFits(tab, `${what}: at ${width}x${height}`);
   }
-  await controlKey(page, 'U');
-  await waitForScreen(page, SIZE_PROMPT, 'phone, turned, line erased');
-  await checkFits(page, 'phone, turned, line erased');
-  console.log('browser: on a phone, turned on its side and back, no sideways scrolling and the cursor in view');
+  await control(tab, 'U');
+  await waitForScreen(tab, SIZE_PROMPT, `${what}: turned, line erased`);
+  await checkFits(tab, `${what}: turned, line erased`);
+  console.log(`${what}: turned on its side and back, no sideways scrolling and the cursor in view`);
 }
 
 // Fails unless the help under the terminal is the one for KIND of device,
 // 'keyboard' or 'touch', and only that one.
-async function checkHelp(page, kind) {
-  const shown = await page.$$eval('#keys span', (spans) =>
-    spans.filter((span) => span.getClientRects().length > 0).map((span) => span.className));
-  if (shown.join() !== kind) throw new Error(`the help shown is "${shown.join()}", not "${kind}"`);
-  console.log(`browser: the help for ${kind === 'touch' ? 'a touch screen' : 'a keyboard'}`);
+async function checkHelp(tab, what, kind) {
+  const shown = await tab.evaluate(() => [...document.querySelectorAll('#keys span')]
+    .filter((span) => span.getClientRects().length > 0).map((span) => span.className));
+  if (shown.join() !== kind) throw new Error(`${what}: the help shown is "${shown.join()}", not "${kind}"`);
+  console.log(`${what}: the help for ${kind === 'touch' ? 'a touch screen' : 'a keyboard'}`);
 }
 
 // Runs axe-core on the page, and fails on any violation.
-async function checkAccessibility(page, what) {
-  await page.addScriptTag({ path: join(SOURCE, 'web', 'node_modules', 'axe-core', 'axe.min.js') });
-  const { violations, passes } = await page.evaluate(async () => {
+async function checkAccessibility(tab, what) {
+  await tab.page.addScriptTag({ path: join(SOURCE, 'web', 'node_modules', 'axe-core', 'axe.min.js') });
+  const { violations, passes } = await tab.evaluate(async () => {
     const results = await axe.run(document);
     return {
       violations: results.violations.map((rule) => `${rule.id}: ${rule.help} (${rule.nodes.length})`),
@@ -406,7 +494,7 @@ async function checkAccessibility(page, what) {
     };
   });
   if (violations.length > 0) throw new Error(`axe-core, ${what}:\n${violations.join('\n')}`);
-  console.log(`browser: axe-core, ${what}: ${passes} rules passed, no violation`);
+  console.log(`${what}: axe-core: ${passes} rules passed, no violation`);
 }
 
 // A module with a memory and a _start that does nothing: what the compiler
@@ -420,128 +508,176 @@ const WITHOUT_ASYNCIFY = Buffer.from([
   0x0a, 0x04, 0x01, 0x02, 0x00, 0x0b, // code: return
 ]);
 
-// The ways the page can fail, each with what the status line must then say.
-const FAILURES = [
-  // Opened from the disk, where browsers refuse workers and modules
-  { fault: 'opened as a file', file: true, says: 'This page cannot run opened as a file: it must be served over HTTP. In its folder, run python3 -m http.server and open http://localhost:8000/' },
-  // A copy of the page without the program
-  { fault: 'no module', replaced: { '/detcheck.wasm': null }, says: 'detcheck could not run: detcheck.wasm was not found (404 Not Found).' },
-  // A server that answers every path with a page
-  { fault: 'not WebAssembly', replaced: { '/detcheck.wasm': '<!DOCTYPE html>' }, says: 'detcheck could not run: detcheck.wasm is not a WebAssembly module this browser can run (' },
-  // The module as the compiler made it, before web/build.sh
-  { fault: 'no Asyncify', replaced: { '/detcheck.wasm': WITHOUT_ASYNCIFY }, says: 'detcheck could not run: detcheck.wasm was not built with Asyncify, which web/build.sh adds.' },
-  // A copy of the page without the worker
-  { fault: 'no worker', replaced: { '/worker.js': null }, says: 'detcheck could not run: worker.js was not found (404 Not Found).' },
-  // A worker that fails as it starts
-  { fault: 'worker fails', replaced: { '/worker.js': 'throw new Error("broken");' }, says: 'detcheck could not run: its worker failed: Uncaught Error: broken.' },
-];
-
-// Opens the page as each row of FAILURES has it, and checks what the
-// status line says: what went wrong, and at no time that the program runs.
-async function failures(browser, server, origin, root) {
-  for (const row of FAILURES) {
-    server.replaced = row.replaced ?? {};
-    const page = await browser.newPage();
-    await page.evaluateOnNewDocument(() => {
-      window.statuses = [];
-      new MutationObserver(() => {
-        const status = document.getElementById('status')?.textContent;
-        if (status && status !== window.statuses.at(-1)) window.statuses.push(status);
-      }).observe(document, { childList: true, characterData: true, subtree: true });
-    });
-    await page.goto(row.file ? `file://${root}/index.html` : `${origin}/`);
-    await waitForStatus(page, row.says);
-    const statuses = await page.evaluate(() => window.statuses);
-    if (statuses.some((status) => status.includes('running'))) {
-      throw new Error(`${row.fault}: the status said "${statuses.join('", then "')}"`);
-    }
-    console.log(`browser: ${row.fault}: "${statuses.at(-1)}"`);
-    await page.close();
-  }
-  server.replaced = {};
+// The page with the script element ID holding TEXT in place of its own.
+function replaced(page, id, text) {
+  const element = new RegExp(`(<script id="${id}"[^>]*>)[^]*?(</script>)`);
+  if (!element.test(page)) throw new Error(`the page has no script element ${id}`);
+  return page.replace(element, (_, start, end) => `${start}\n${text}\n${end}`);
 }
 
-// Watches PAGE for what must not happen: errors in its console or the
-// page, failed requests, and requests to anywhere but ORIGIN.
-function watch(page, origin) {
+// The ways the page can fail, each a copy of it made wrong, with what the
+// status line must then say.
+const FAILURES = [
+  // A program that is no WebAssembly module, or one this browser cannot run
+  { fault: 'not WebAssembly', id: 'program', text: Buffer.from('<!DOCTYPE html>').toString('base64'),
+    says: 'detcheck could not run: its program is not a WebAssembly module this browser can run (' },
+  // The module as the compiler made it, before web/build.sh
+  { fault: 'no Asyncify', id: 'program', text: WITHOUT_ASYNCIFY.toString('base64'),
+    says: 'detcheck could not run: its program was not built with Asyncify, which web/build.sh adds.' },
+  // A worker that fails as it starts
+  { fault: 'worker fails', id: 'worker', text: 'throw new Error("broken");',
+    says: 'detcheck could not run: its worker failed: Uncaught Error: broken.' },
+];
+
+// Opens a copy of the page made wrong as each row of FAILURES has it, and
+// checks what the status line says: what went wrong, and at no time that
+// the program runs.
+async function failures(browser, page) {
+  const scratch = await mkdtemp(join(tmpdir(), 'detcheck-failures-'));
+  try {
+    for (const row of FAILURES) {
+      const file = join(scratch, `${row.id}.html`);
+      await writeFile(file, replaced(page, row.id, row.text));
+      const tab = await browser.open(pathToFileURL(file).href, DESKTOP, (opened) =>
+        opened.page.evaluateOnNewDocument(() => {
+          window.statuses = [];
+          new MutationObserver(() => {
+            const status = document.getElementById('status')?.textContent;
+            if (status && status !== window.statuses.at(-1)) window.statuses.push(status);
+          }).observe(document, { childList: true, characterData: true, subtree: true });
+        }));
+      await waitForStatus(tab, row.says);
+      const statuses = await tab.evaluate(() => window.statuses);
+      if (statuses.some((status) => status.includes('running'))) {
+        throw new Error(`${row.fault}: the status said "${statuses.join('", then "')}"`);
+      }
+      console.log(`chromium: ${row.fault}: "${statuses.at(-1)}"`);
+      await tab.close();
+    }
+  } finally {
+    await rm(scratch, { recursive: true, force: true });
+  }
+}
+
+// The page served over HTTP, as the simplest server would, rather than
+// opened from the disk: it runs there too.
+async function served(browser, page) {
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html' });
+    response.end(page);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  try {
+    const tab = await browser.open(`http://127.0.0.1:${server.address().port}/`, DESKTOP);
+    await waitForStatus(tab, RUNNING);
+    await waitForScreen(tab, SIZE_PROMPT, 'served');
+    await tab.close();
+    console.log('chromium: served over HTTP, the program runs');
+  } finally {
+    server.close();
+  }
+}
+
+// Watches a puppeteer page for what must not happen: errors in its console
+// or the page, failed requests, and requests for anything but the page,
+// what it makes itself (blob:) and what it holds (data:).
+function watch(tab, url) {
+  const { page } = tab;
   page.on('console', (message) => {
     if (message.type() === 'error') faults.push(`console error: ${message.text()}`);
   });
   page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
   page.on('requestfailed', (request) => faults.push(`request failed: ${request.url()}`));
   page.on('request', (request) => {
-    const url = request.url();
-    const own = [`${origin}/`, `blob:${origin}/`, 'data:'];
-    if (!own.some((start) => url.startsWith(start))) faults.push(`the page fetched ${url}`);
+    const asked = request.url();
+    if (asked !== url && !asked.startsWith('blob:') && !asked.startsWith('data:')) faults.push(`the page asked for ${asked}`);
   });
 }
 
-const DESKTOP = { width: 1000, height: 900 };
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-// Opens the page at ORIGIN in a new tab of VIEWPORT's size, watched.
-async function openPage(browser, origin, viewport) {
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
-  watch(page, origin);
-  await page.goto(`${origin}/`);
-  return page;
+// Opens the page in a new tab of VIEWPORT's size, watched where the
+// engine lets it be, with its statuses recorded.
+async function openPage(browser, url, viewport) {
+  const tab = await browser.open(url, viewport, (opened) => opened.page && watch(opened, url));
+  await waitForStatus(tab, RUNNING);
+  await recordStatuses(tab);
+  // Clicked, as a user would, which also focuses the frame the page is
+  // in where it is in one.
+  await tab.click('#terminal');
+  return tab;
 }
 
-async function desktop(browser, origin) {
-  const page = await openPage(browser, origin, DESKTOP);
-  await typedPass(page);
+async function desktop(browser, url) {
+  const what = `${browser.engine}, desktop`;
+  const tab = await openPage(browser, url, DESKTOP);
+  await typedPass(tab, what);
   // Enter once the program has ended: a new run, on a clean screen.
-  await page.keyboard.press('Enter');
-  await waitForStatus(page, 'detcheck is running.');
-  await pastedPass(page);
+  await tab.press('Enter');
+  await waitForStatus(tab, RUNNING);
+  await pastedPass(tab, what);
+  if (browser.engine === 'chromium') {
+    await tab.press('Enter');
+    await busySign(tab, what);
+  }
   // The button does the same.
-  await page.click('#restart');
-  await waitForStatus(page, 'detcheck is running.');
-  await waitForScreen(page, SIZE_PROMPT, 'after the button');
-  console.log('browser: Enter and the button each start the program again, on a clean screen');
-  await otherKeys(page);
-  await page.keyboard.press('Enter');
-  await waitForScreen(page, SIZE_PROMPT, 'before the restarts');
-  await restartTime(page, 9);
-  await checkHelp(page, 'keyboard');
-  await checkAccessibility(page, 'desktop');
-  if (screenshotsIn) await threeByThree(page, join(screenshotsIn, 'page.png'));
-  await page.close();
+  await tab.click('#restart');
+  await waitForStatus(tab, RUNNING);
+  await waitForScreen(tab, SIZE_PROMPT, `${what}: after the button`);
+  console.log(`${what}: Enter and the button each start the program again, on a clean screen`);
+  await focusTerminal(tab);
+  await pasteKeys(tab, what);
+  await otherKeys(tab, what);
+  await tab.press('Enter');
+  await waitForScreen(tab, SIZE_PROMPT, `${what}: before the restarts`);
+  await restartTime(tab, what, 9);
+  await checkHelp(tab, what, 'keyboard');
+  if (browser.engine === 'chromium') await checkAccessibility(tab, what);
+  if (screenshotsIn && browser.engine === 'chromium') await threeByThree(tab, join(screenshotsIn, 'page.png'));
+  await tab.close();
 }
 
-async function phone(browser, origin) {
-  const page = await openPage(browser, origin, PHONE);
-  await phonePasses(page);
-  await phoneTurned(page, PHONE);
-  await checkHelp(page, 'touch');
-  await checkAccessibility(page, 'phone');
-  if (screenshotsIn) await threeByThree(page, join(screenshotsIn, 'page-phone.png'));
-  await page.close();
+async function phone(browser, url) {
+  const what = `${browser.engine}, phone`;
+  const chromium = browser.engine === 'chromium';
+  const tab = await openPage(browser, url, chromium ? CHROMIUM_PHONE : PHONE);
+  // On a touch screen, the key under the terminal ends the input.
+  await typedPass(tab, what, { phone: true, end: chromium ? (t) => t.page.tap('#end-input') : undefined });
+  await tab.press('Enter');
+  await waitForStatus(tab, RUNNING);
+  await pastedPass(tab, what);
+  if (chromium) {
+    await tab.page.tap('#restart');
+    await waitForStatus(tab, RUNNING);
+    await phoneKeyboard(tab, what);
+    await phoneTurned(tab, what);
+    await checkHelp(tab, what, 'touch');
+    await checkAccessibility(tab, what);
+    if (screenshotsIn) await threeByThree(tab, join(screenshotsIn, 'page-phone.png'));
+  }
+  await tab.close();
 }
 
 async function main() {
-  const root = normalize(pageDir).replace(/[/\\]$/, '');
-  const server = await serve(root);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const profile = await mkdtemp(join(tmpdir(), 'detcheck-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: env.CHROMIUM ?? '/usr/bin/chromium',
-    userDataDir: profile,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  try {
-    await desktop(browser, origin);
-    await phone(browser, origin);
-    await failures(browser, server, origin, resolve(root));
-  } finally {
-    await browser.close();
-    server.close();
-    await rm(profile, { recursive: true, force: true });
+  const page = await readFile(pageFile, 'utf8');
+  const url = pathToFileURL(resolve(pageFile)).href;
+  for (const engine of engines) {
+    const started = performance.now();
+    const browser = await launch(engine);
+    try {
+      await desktop(browser, url);
+      await phone(browser, url);
+      if (engine === 'chromium') {
+        await failures(browser, page);
+        await served(browser, page);
+      }
+    } finally {
+      await browser.close();
+    }
+    console.log(`measure: ${engine}: all of its cases in ${((performance.now() - started) / 1000).toFixed(0)} s`);
   }
   if (faults.length > 0) throw new Error(faults.join('\n'));
-  console.log('browser: nothing fetched from outside the page\'s folder, no error in the console');
+  // What WebKit's driver cannot watch.
+  const watched = engines.filter((engine) => engine !== 'webkit');
+  if (watched.length > 0) console.log(`${watched.join(', ')}: the page asked for nothing outside itself, and no console showed an error`);
 }
 
 main().catch((error) => {

@@ -3,23 +3,27 @@
 // canonical mode, with a text field's editing (line_editor.js): it echoes
 // what is typed, lets the line be edited, and gives the program whole lines.
 //
-// This is a classic script, not a module, so that it runs even where the
-// page cannot (opened as a file) and can say why; the line editor is a
-// module, which Node's tests import as well, and is imported once served.
+// web/bundle.mjs writes this script into the page with all else it needs:
+// the line editor before it, and the worker's script and the program (in
+// base64) in script elements that do not run, which this one reads. So the
+// page asks for nothing, and runs opened from the disk as well as served.
 'use strict';
 
-const PROGRAM = 'detcheck.wasm';
-const WORKER = 'worker.js';
 const ENTER = '\r';
 const END_OF_INPUT = '\x04'; // Ctrl-D
 const INTERRUPT = '\x03'; // Ctrl-C
+const ERASE = '\x7f'; // Backspace
+// What a key whose code the keyboard does not tell says: a phone's
+// keyboard says it for every key, and gives the text in input events.
+const UNIDENTIFIED_KEY_CODE = 229;
 // The terminal fits its columns to the page's width, up to a desktop
 // terminal's 80; a narrower one wraps long lines, as a terminal does.
 const MAX_COLUMNS = 80;
 const ROWS = 24;
 const SCROLLBACK_LINES = 10000;
-const SERVE_COMMAND = 'python3 -m http.server';
-const SERVED_AT = 'http://localhost:8000/';
+// How long the program may compute, without waiting for a line, before the
+// status says so: long enough that a usual step never shows it.
+const BUSY_AFTER_MS = 300;
 
 const terminal = new Terminal({
   cols: MAX_COLUMNS,
@@ -42,9 +46,13 @@ let worker = null;
 // Whether keys go to the program, and whether it has started.
 let running = false;
 let started = false;
-// The compiled program and the worker's script, fetched once and kept for
+// The compiled program and the worker's script, made once and kept for
 // every run, so that a new run starts at once.
 let loaded = null;
+// The lines given to this run of the program so far; and a timer set while
+// it computes and the status does not say so yet.
+let linesSent = 0;
+let busyTimer = null;
 
 // Says MESSAGE in the status line, and whether the program may be started
 // again (by Enter or the button) and the keys under the terminal used.
@@ -55,41 +63,49 @@ function say(message, { restartable = false, keysUsable = false } = {}) {
   stopButton.disabled = !keysUsable;
 }
 
-// Fetches URL; rejects, saying what went wrong, unless it comes.
-async function fetchFile(url) {
-  let response;
-  try {
-    response = await fetch(url);
-  } catch (error) {
-    throw new Error(`${url} could not be fetched (${error.message})`);
-  }
-  if (response.status === 404) throw new Error(`${url} was not found (404 Not Found)`);
-  if (!response.ok) throw new Error(`${url} could not be fetched (${response.status} ${response.statusText})`);
-  return response;
-}
-
-// Fetches and compiles the program; rejects with what is wrong with it.
-async function compile(url) {
-  const response = await fetchFile(url);
+// Compiles the program the page holds in base64; rejects with what is
+// wrong with it.
+async function compile() {
+  const encoded = document.getElementById('program').textContent;
   let module;
   try {
-    module = await WebAssembly.compile(await response.arrayBuffer());
+    module = await WebAssembly.compile(Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0)));
   } catch (error) {
-    throw new Error(`${url} is not a WebAssembly module this browser can run (${error.message})`);
+    throw new Error(`its program is not a WebAssembly module this browser can run (${error.message})`);
   }
   // The program waits for a line by unwinding its stack with Asyncify,
   // which web/build.sh adds; a module built without it cannot read.
   if (!WebAssembly.Module.exports(module).some((entry) => entry.name === 'asyncify_get_state')) {
-    throw new Error(`${url} was not built with Asyncify, which web/build.sh adds`);
+    throw new Error('its program was not built with Asyncify, which web/build.sh adds');
   }
   return module;
 }
 
-// Fetches the worker's script, and gives it a URL of its own in the page,
-// from which each run's worker starts without asking the server again.
-async function workerScript(url) {
-  const response = await fetchFile(url);
-  return URL.createObjectURL(new Blob([await response.text()], { type: 'text/javascript' }));
+// The worker's script, which the page holds, given a URL of its own in the
+// page, from which each run's worker starts.
+function workerScript() {
+  const script = document.getElementById('worker').textContent;
+  return URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+}
+
+// The program has been given a line: unless it soon waits for the next,
+// the status says that it computes.
+function expectWork() {
+  busyTimer ??= setTimeout(() => {
+    busyTimer = null;
+    say('detcheck is computing\u2026', { keysUsable: true });
+  }, BUSY_AFTER_MS);
+}
+
+// The program waits for a line, having been given LINES_GIVEN: unless more
+// are on their way to it, the status says it runs, if it said more.
+function waiting(linesGiven) {
+  // Lines sent at once, as a paste sends them, reach the worker one by one,
+  // and the program waits a moment for each: that is no wait for the user.
+  if (linesGiven < linesSent) return;
+  clearTimeout(busyTimer);
+  busyTimer = null;
+  if (statusLine.textContent !== 'detcheck is running.') say('detcheck is running.', { keysUsable: true });
 }
 
 // Gives the program what the line editor sends, and stops it on Ctrl-C.
@@ -100,13 +116,19 @@ function typed(data) {
   }
   const result = editor.keys(data);
   terminal.write(result.echo);
-  for (const text of result.sent) worker.postMessage({ input: text });
+  for (const text of result.sent) {
+    worker.postMessage({ input: text });
+    linesSent += 1;
+    expectWork();
+  }
   if (result.interrupted) stop('detcheck was stopped by Ctrl-C.');
 }
 
 // Ends the program's worker, if there is one; keys no longer go to it.
 function endWorker() {
   running = false;
+  clearTimeout(busyTimer);
+  busyTimer = null;
   if (worker) worker.terminate();
   worker = null;
 }
@@ -130,13 +152,15 @@ function fail(reason) {
   say(`detcheck could not run: ${reason}.`);
 }
 
-// What the program sends: that it runs, its output, its end, or the error
-// that ended it.
+// What the program sends: that it runs, its output, that it waits for a
+// line, its end, or the error that ended it.
 function fromProgram(event) {
   const message = event.data;
   if ('started' in message) {
     started = true;
     say('detcheck is running.', { keysUsable: true });
+  } else if ('waiting' in message) {
+    waiting(message.waiting);
   } else if ('output' in message) {
     terminal.write(editor.output(message.output));
   } else if ('exit' in message) {
@@ -150,14 +174,17 @@ function fromProgram(event) {
 async function start() {
   endWorker();
   started = false;
+  linesSent = 0;
   terminal.reset();
   editor.restart();
   say('detcheck is starting.');
-  loaded ??= Promise.all([compile(PROGRAM), workerScript(WORKER)]);
+  loaded ??= Promise.all([compile(), workerScript()]);
   let module, script;
   try {
     [module, script] = await loaded;
   } catch (error) {
+    // Not kept, so that a new start tries again.
+    loaded = null;
     fail(error.message);
     return;
   }
@@ -193,24 +220,74 @@ function controlKey(button, data) {
   });
 }
 
+// The keys that erase the code points of OLD_TEXT not in NEW_TEXT, and
+// type those of NEW_TEXT not in OLD_TEXT, where the line holds OLD_TEXT just
+// before its cursor.
+function retyped(oldText, newText) {
+  const old = [...oldText];
+  const now = [...newText];
+  let same = 0;
+  while (same < old.length && same < now.length && old[same] === now[same]) same++;
+  return ERASE.repeat(old.length - same) + now.slice(same).join('');
+}
+
+// Types the text that comes in input and composition events, as a phone's
+// keyboard sends it, instead of in key presses, which the terminal reads
+// itself: the text put in, a line break (Enter) and a deletion (Backspace);
+// and the word being composed, echoed and edited as it changes and kept as
+// it is committed. They are taken on their way to the terminal's own text
+// field, whose handlers never see them, nor the unidentified keys.
+function takeTextInput(element) {
+  // Whether a key is down that the terminal reads, whose text then comes in
+  // an input event too; and the text being composed.
+  let keyRead = false;
+  let composed = '';
+  element.addEventListener('keydown', (event) => {
+    keyRead = event.keyCode !== UNIDENTIFIED_KEY_CODE && !event.isComposing;
+    // The terminal would read the text of such a key from its text field
+    // after it, and type it a second time.
+    if (event.keyCode === UNIDENTIFIED_KEY_CODE) event.stopPropagation();
+  }, true);
+  element.addEventListener('keyup', () => (keyRead = false), true);
+  const compose = (event) => {
+    event.stopPropagation();
+    typed(retyped(composed, event.data ?? ''));
+    composed = event.type === 'compositionend' ? '' : event.data ?? '';
+  };
+  element.addEventListener('compositionstart', (event) => event.stopPropagation(), true);
+  element.addEventListener('compositionupdate', compose, true);
+  element.addEventListener('compositionend', compose, true);
+  const KEYS = { insertText: null, insertLineBreak: ENTER, insertParagraph: ENTER, deleteContentBackward: ERASE };
+  element.addEventListener('input', (event) => {
+    if (keyRead || !(event.inputType in KEYS)) return;
+    event.stopPropagation();
+    typed(KEYS[event.inputType] ?? event.data ?? '');
+  }, true);
+}
+
+// Whether EVENT is a key that pastes: Ctrl-V, Ctrl-Shift-V, Cmd-V on a
+// Mac, or Shift-Insert.
+function pastes(event) {
+  const v = event.key === 'v' || event.key === 'V';
+  return (v && (event.ctrlKey || event.metaKey) && !event.altKey) || (event.key === 'Insert' && event.shiftKey);
+}
+
 async function main() {
-  if (location.protocol === 'file:') {
-    say(`This page cannot run opened as a file: it must be served over HTTP. In its folder, run ${SERVE_COMMAND} and open ${SERVED_AT}`);
-    return;
-  }
   terminal.loadAddon(fitAddon);
   terminal.open(document.getElementById('terminal'));
-  const { LineEditor } = await import('./line_editor.js');
   editor = new LineEditor(terminal.cols);
   fitWidth();
   window.addEventListener('resize', fitWidth);
   terminal.onData(typed);
   // Tab and Shift-Tab move to the page's other controls, as on any page, so
-  // that the keyboard alone can leave the terminal; a pasted tab is still typed.
-  terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+  // that the keyboard alone can leave the terminal; a pasted tab is still
+  // typed. The keys that paste on a page are left to the browser, which
+  // pastes as it would into any text field, instead of being typed as ^V.
+  terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab' && !pastes(event));
   restartButton.addEventListener('click', start);
   controlKey(endInputButton, END_OF_INPUT);
   controlKey(stopButton, INTERRUPT);
+  takeTextInput(document.getElementById('terminal'));
   await start();
 }
 

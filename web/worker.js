@@ -5,8 +5,10 @@
 // The page sends {start: module} once, with the program compiled (and
 // checked to be built with Asyncify), then {input: text} for each line the
 // terminal sends (text is '' at end of input). This worker sends {started:
-// true} once the program runs, {output: text} for what it writes, and
-// {exit: status} when it ends, or {failure: message} if it cannot run.
+// true} once the program runs, {output: text} for what it writes, {waiting:
+// lines} each time it waits for a line, with the number of lines it has
+// been given, and {exit: status} when it ends, or {failure: message} if it
+// cannot run.
 //
 // A read that has nothing to return must wait for the page, but WebAssembly
 // cannot wait for a message: the module is built with Asyncify
@@ -44,6 +46,7 @@ let asyncifyData = 0;
 // Lines from the page not yet read (a '' is the end of input), and the
 // function that wakes a read waiting for one.
 const lines = [];
+let linesGiven = 0;
 let wakeReader = null;
 // Set while fd_read waits: the rewind then makes the same call again.
 let resuming = false;
@@ -151,7 +154,10 @@ async function run() {
       return;
     }
     instance.exports.asyncify_stop_unwind();
-    if (lines.length === 0) await new Promise((resolve) => (wakeReader = resolve));
+    if (lines.length === 0) {
+      postMessage({ waiting: linesGiven });
+      await new Promise((resolve) => (wakeReader = resolve));
+    }
     instance.exports.asyncify_start_rewind(asyncifyData);
   }
 }
@@ -179,6 +185,7 @@ onmessage = (event) => {
     });
   } else if ('input' in message) {
     lines.push(encoder.encode(message.input));
+    linesGiven += 1;
     if (wakeReader) {
       const wake = wakeReader;
       wakeReader = null;
