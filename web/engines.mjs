@@ -48,13 +48,14 @@ export async function launch(engine) {
     }));
   }
   if (engine === 'firefox') {
-    // Firefox's own defaults, its policy for file:// pages among them, but
-    // for puppeteer's own settings for automation.
     return puppeteerBrowser(engine, (profile) => puppeteer.launch({
       browser: 'firefox',
       executablePath: env.FIREFOX ?? '/usr/bin/firefox-esr',
       userDataDir: profile,
       headless: true,
+      // Puppeteer lets a file:// page read every other file; a user's
+      // Firefox, as it comes, does not.
+      extraPrefsFirefox: { 'security.fileuri.strict_origin_policy': true },
     }));
   }
   if (engine === 'webkit') return webkitBrowser();
