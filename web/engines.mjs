@@ -131,6 +131,7 @@ function startXvfb() {
       reject(new Error('Xvfb did not start in time'));
     }, START_LIMIT_MS);
     xvfb.on('error', (error) => reject(new Error(`Xvfb could not start (${error.message})`)));
+    xvfb.on('exit', (status) => reject(new Error(`Xvfb ended with status ${status}`)));
     xvfb.stdout.on('data', (chunk) => {
       said += chunk;
       if (!said.includes('\n')) return;
@@ -160,6 +161,8 @@ async function untilAnswers(url) {
 // narrower viewport is an iframe of that width, holding the page, in a page
 // of the test's own.
 async function webkitBrowser() {
+  const binary = env.MINIBROWSER ?? MINIBROWSER;
+  if (!binary) throw new Error('no MiniBrowser in /usr/lib/*/webkit2gtk-4.1 (Debian: webkit2gtk-driver brings it)');
   const scratch = await mkdtemp(join(tmpdir(), 'detcheck-webkit-'));
   const { xvfb, display } = await startXvfb();
   const port = await freePort();
@@ -174,7 +177,7 @@ async function webkitBrowser() {
     await untilAnswers(`http://127.0.0.1:${port}/status`);
     driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
       browserName: 'MiniBrowser',
-      'webkitgtk:browserOptions': { binary: env.MINIBROWSER ?? MINIBROWSER, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
     }).build();
   } catch (error) {
     ended();
