@@ -120,18 +120,17 @@ async function waitForStatus(tab, text) {
   }
 }
 
-// Keeps, in the page, each text the status line says and when (on the
-// page's clock): window.statuses.
-function recordStatuses(tab) {
-  return tab.evaluate(() => {
-    const status = document.getElementById('status');
-    window.statuses = [{ text: status.textContent, at: performance.now() }];
-    new MutationObserver(() => {
-      if (status.textContent !== window.statuses.at(-1).text) {
-        window.statuses.push({ text: status.textContent, at: performance.now() });
-      }
-    }).observe(status, { childList: true, characterData: true, subtree: true });
-  });
+// Run in the page, before it loads or after: keeps each text the status
+// line says from then on, and when (on the page's clock), in
+// window.statuses.
+function keepStatuses() {
+  window.statuses = [];
+  const keep = () => {
+    const text = document.getElementById('status')?.textContent;
+    if (text && text !== window.statuses.at(-1)?.text) window.statuses.push({ text, at: performance.now() });
+  };
+  keep();
+  new MutationObserver(keep).observe(document, { childList: true, characterData: true, subtree: true });
 }
 
 const statusesSince = (tab, since) => tab.evaluate((from) => window.statuses.filter((entry) => entry.at >= from), since);
@@ -286,8 +285,9 @@ async function busySign(tab, what) {
   const results = parts.slice(1, -1).join('');
   await waitForScreen(tab, parts[0], `${what}: before six 12x12 passes`);
   const pasted = await pageClock(tab);
-  await paste(tab, Array(PASSES).fill(pass.join('\n') + '\n').join(''));
-  const echoed = parts[0] + Array(PASSES).fill(pass.join('\n') + '\n').join('');
+  const passes = (pass.join('\n') + '\n').repeat(PASSES);
+  await paste(tab, passes);
+  const echoed = parts[0] + passes;
   await waitForScreen(tab, echoed + results.repeat(PASSES), `${what}: six 12x12 passes`);
   await waitForStatus(tab, RUNNING);
   const statuses = await statusesSince(tab, pasted);
@@ -538,16 +538,10 @@ async function failures(browser, page) {
     for (const row of FAILURES) {
       const file = join(scratch, `${row.id}.html`);
       await writeFile(file, replaced(page, row.id, row.text));
-      const tab = await browser.open(pathToFileURL(file).href, DESKTOP, (opened) =>
-        opened.page.evaluateOnNewDocument(() => {
-          window.statuses = [];
-          new MutationObserver(() => {
-            const status = document.getElementById('status')?.textContent;
-            if (status && status !== window.statuses.at(-1)) window.statuses.push(status);
-          }).observe(document, { childList: true, characterData: true, subtree: true });
-        }));
+      const tab = await browser.open(pathToFileURL(file).href, DESKTOP,
+        (opened) => opened.page.evaluateOnNewDocument(keepStatuses));
       await waitForStatus(tab, row.says);
-      const statuses = await tab.evaluate(() => window.statuses);
+      const statuses = await tab.evaluate(() => window.statuses.map((entry) => entry.text));
       if (statuses.some((status) => status.includes('running'))) {
         throw new Error(`${row.fault}: the status said "${statuses.join('", then "')}"`);
       }
@@ -599,7 +593,7 @@ function watch(tab, url) {
 async function openPage(browser, url, viewport) {
   const tab = await browser.open(url, viewport, (opened) => opened.page && watch(opened, url));
   await waitForStatus(tab, RUNNING);
-  await recordStatuses(tab);
+  await tab.evaluate(keepStatuses);
   // Clicked, as a user would, which also focuses the frame the page is
   // in where it is in one.
   await tab.click('#terminal');

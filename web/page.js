@@ -24,6 +24,7 @@ const SCROLLBACK_LINES = 10000;
 // How long the program may compute, without waiting for a line, before the
 // status says so: long enough that a usual step never shows it.
 const BUSY_AFTER_MS = 300;
+const RUNNING_STATUS = 'detcheck is running.';
 
 const terminal = new Terminal({
   cols: MAX_COLUMNS,
@@ -105,7 +106,7 @@ function waiting(linesGiven) {
   if (linesGiven < linesSent) return;
   clearTimeout(busyTimer);
   busyTimer = null;
-  if (statusLine.textContent !== 'detcheck is running.') say('detcheck is running.', { keysUsable: true });
+  if (statusLine.textContent !== RUNNING_STATUS) say(RUNNING_STATUS, { keysUsable: true });
 }
 
 // Gives the program what the line editor sends, and stops it on Ctrl-C.
@@ -158,7 +159,7 @@ function fromProgram(event) {
   const message = event.data;
   if ('started' in message) {
     started = true;
-    say('detcheck is running.', { keysUsable: true });
+    say(RUNNING_STATUS, { keysUsable: true });
   } else if ('waiting' in message) {
     waiting(message.waiting);
   } else if ('output' in message) {
