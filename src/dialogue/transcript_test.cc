@@ -12,37 +12,26 @@
 
 namespace {
 
-// Each session is sessions/NAME.in, fed to the program, and sessions/NAME.out,
-// the exact standard output it must give; every session must end with status 0.
-const char* const SESSIONS[] = {
-    "full_pass",              // one 2x2 pass from prompt to the two empty lines
-    "refused_sizes",          // the square check before the size check, 13x13, 0x3
-    "order_one",              // 1x1: the determinant refuses order 1, the pass goes on
-    "negative_order",         // -3x-3: no element asked for, three refusals
-    "order_minus_100",        // rows -101, columns 0: the product is refused too
-    "wrapping_diagonal",      // 65536 x 65536 wraps to 0 on both sides
-    "order_six",              // a middle order, with wide fields and wrapping determinants
-    "order_twelve",           // the largest order: 12x12 must be accepted and worked out
-    "shared_lines",           // numbers sharing a line, split by commas
-    "failed_element_reads",   // letters where numbers belong repeat the last number
-    "malformed_sizes",        // 3X3, 3 x 3, letters, a lone 3: message, line dropped
-    "size_split_over_lines",  // "2x" then "2": white space before a number is skipped
-    "size_range",             // shape codes that no longer fit in 32 bits
-    "long_numbers",           // numbers of any length, modulo 2^32
-    "end_at_prompt",          // no input at all: one line end, status 0
-    "end_inside_size",        // input ends after "3x"
-    "end_inside_matrix",      // the pass runs to its end on the numbers it has
-};
+// Each session is tests/sessions/NAME.in, fed to the program, and NAME.out,
+// the exact standard output it must give; every session must end with
+// status 0. The build lists every session in the folder, so a session
+// added there is checked here, and in every other build, unasked.
+const char* const SESSIONS[] = {DETCHECK_SESSION_NAMES};
 
-TEST(Transcript, MatchesTheRecordedSession) {
-  for (const char* name : SESSIONS) {
-    SCOPED_TRACE(name);
-    const ProgramRun run = run_program(session_input(name));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, session_output(name));
-    EXPECT_EQ(run.errors, "");
-  }
+class RecordedSession : public testing::TestWithParam<const char*> {};
+
+TEST_P(RecordedSession, MatchesItsTranscript) {
+  const char* const name = GetParam();
+  const ProgramRun run = run_program(session_input(name));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, session_output(name));
+  EXPECT_EQ(run.errors, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSession, testing::ValuesIn(SESSIONS),
+                         [](const testing::TestParamInfo<const char*>& session) {
+                           return std::string(session.param);
+                         });
 
 // A thread's stack may be as small as 128 KB, and so may the main one: the
 // largest pass must fit in that. qemu-user, which runs the program in cross
