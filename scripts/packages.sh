@@ -10,7 +10,8 @@
 #   test     the tests and the benchmark
 #   package  Debian and RPM packages made with cpack
 #   check    CI's analyses: formatting, clang-tidy, the sanitizers, fuzzing,
-#            coverage, older processors, the manual page's lint
+#            coverage, older processors, the manual page's lint; and
+#            ccache, for CI's many builds
 #   cross    the builds for aarch64 and Windows, tested under emulation
 #   web      the WebAssembly build, the page made from it, its test in
 #            Chromium, Firefox and WebKit
@@ -31,6 +32,7 @@ file                         file                          package release
 rpm                          rpmbuild                      package release
 clang                        clang                         check web release
 clang-format                 clang-format                  check
+ccache                       ccache                        check
 clang-tidy                   run-clang-tidy                check
 libclang-rt-N-dev            -                             check
 gcovr                        gcovr                         check

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Checks what build/ installs: the program and its manual page, no more.
+# Checks what the build installs: the program and its manual page, no more.
 # Installed in a scratch prefix, the program runs a recorded session from
-# there, and groff and mandoc find nothing to warn of in the page.
+# there, and groff and mandoc find nothing to warn of in the page. The tree
+# is build-ci/install.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build -j "$(nproc)" --target detcheck >/dev/null
-cmake --install build --prefix "$prefix"
+tree=build-ci/install
+cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$tree" -j "$(nproc)" --target detcheck >/dev/null
+cmake --install "$tree" --prefix "$prefix"
 bash scripts/check_program.sh "installed program" "$prefix/bin/detcheck"
 [ "$(cd "$prefix" && find . -type f | sort)" = "$(printf './bin/detcheck\n./share/man/man1/detcheck.1')" ] \
   || { echo "install: not exactly the program and its man page" >&2; exit 1; }

@@ -6,7 +6,8 @@
 # from inside its clone, the second from the directory beside its clone,
 # with OUTDIR relative to that directory, as a user may call it. Then
 # scripts/check_release.sh checks every file of the first, and its amd64
-# Debian package must be the one that cpack makes in build/.
+# Debian package must be the one that cpack makes in a build configured
+# as the README's, here in build-ci/release.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scratch=$(mktemp -d)
@@ -24,8 +25,9 @@ diff "$scratch/first/release/SHA256SUMS" "$scratch/second/release/SHA256SUMS" \
 echo "release: the same, byte for byte, from two clones"
 bash scripts/check_release.sh "$scratch/first/release"
 
-cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+tree=build-ci/release
+cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 deb=detcheck_$(bash scripts/version.sh)_amd64.deb
-(cd build && cpack -G DEB >/dev/null)
-cmp "$scratch/first/release/$deb" "build/$deb" || { echo "release: $deb is not the same as build/'s" >&2; exit 1; }
-echo "release: $deb is the same as build/'s"
+(cd "$tree" && cpack -G DEB >/dev/null)
+cmp "$scratch/first/release/$deb" "$tree/$deb" || { echo "release: $deb is not the same as $tree's" >&2; exit 1; }
+echo "release: $deb is the same as $tree's"
