@@ -22,13 +22,19 @@ fuzz_target() {
            -artifact_prefix=build-fuzz/crash-$target-)
   [ "$target" = dialogue ] && options+=(-dict=fuzz/dialogue_fuzz.dict)
   echo "== fuzzing $target for $seconds s"
-  build-fuzz/detcheck_fuzz_$target "${options[@]}" "$corpus" tests/sessions
+  # The fuzzer takes this subshell's place, so that the pid kept for it
+  # below is the fuzzer's own, which the trap can stop.
+  exec build-fuzz/detcheck_fuzz_$target "${options[@]}" "$corpus" tests/sessions
 }
 targets=(dialogue console routines)
 cores=$(nproc)
 declare -A status
 pids=()
+# However this script ends, the fuzzers still running end with it: Ctrl-C
+# and kill end it through the EXIT trap too.
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 for ((first = 0; first < ${#targets[@]}; first += cores)); do
   batch=("${targets[@]:first:cores}")
   pids=()
