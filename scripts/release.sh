@@ -11,7 +11,8 @@
 #   bash scripts/release.sh OUTDIR
 # OUTDIR, relative to the directory it is called from, must be new or
 # empty. A step that fails shows its log, the script names the step, says
-# "no release made" and exits with status 1, and OUTDIR is left as it was.
+# "no release made" and exits with status 1, and OUTDIR is left as it was;
+# so are the folders on the way to it, any it made taken out again.
 # Two runs on one commit with the same versions of the tools make the same
 # files, byte for byte, wherever and whenever they run: every time stamped
 # in them is SOURCE_DATE_EPOCH where that is set, else the time of the
@@ -62,16 +63,25 @@ export SOURCE_DATE_EPOCH
 jobs=$(nproc)
 work=$(mktemp -d)
 release=$work/release
-made_out=no
+# The highest folder on the way to OUTDIR that this script made, if any.
+made_from=
 finished=no
 clean_up() {
-  local status=$? file
+  local status=$? file dir
   if [ "$finished" = no ]; then
     # Only what this script put in OUTDIR is taken out: it was empty.
     for file in "$release"/*; do
       [ -e "$file" ] && rm -f "$out_path/${file##*/}"
     done
-    if [ "$made_out" = yes ]; then rmdir "$out_path" 2>/dev/null || true; fi
+    # So is every folder it made, OUTDIR and those on the way to it.
+    if [ -n "$made_from" ]; then
+      dir=$out_path
+      while :; do
+        if [ -d "$dir" ]; then rmdir -- "$dir" 2>/dev/null || break; fi
+        [ "$dir" != "$made_from" ] || break
+        dir=$(dirname -- "$dir")
+      done
+    fi
     # Whatever stopped the script, it says that no release was made.
     if [ "$status" -ne 0 ] && [ "$reported" = no ]; then
       echo "release.sh: no release made (status $status)" >&2
@@ -81,10 +91,12 @@ clean_up() {
 }
 trap clean_up EXIT
 # OUTDIR is made now, so that one that cannot be made stops the release
-# before its builds; a release that stops leaves OUTDIR as it found it.
+# before its builds; a release that stops leaves OUTDIR, and the folders
+# on the way to it, as it found them.
 if [ ! -d "$out_path" ]; then
+  made_from=$out_path
+  while [ ! -e "$(dirname -- "$made_from")" ]; do made_from=$(dirname -- "$made_from"); done
   mkdir -p -- "$out_path" || fail "$out cannot be made"
-  made_out=yes
 fi
 
 # Runs STEP, a function of this script, with its arguments and with set -e,

@@ -20,15 +20,17 @@ chmod +x "$stubs/cpack"
 # Each row: what it tests | its set-up | OUTDIR as given, HERE standing for
 # the directory it is called from | the lines standard error must hold,
 # split by \n | what OUTDIR holds after: "absent", or the names of its files.
-# Every row's status must be 1. The set-ups, in the directory beside the
+# Every row's status must be 1, and the directory it is called from must
+# hold nothing new after but OUTDIR, when that is not absent. The set-ups, in the directory beside the
 # clone (./detcheck) that the script is called from:
 #   full     OUTDIR holds a file, kept;
 #   file     OUTDIR is a file;
 #   changed  the clone has a change not committed;
 #   cpack    cpack fails, so that a step fails once the builds have begun.
 rows=(
-  # a failing step was once silent: its log, its name and the refusal shown
-  "a step fails|cpack|out|stub cpack: this step fails here\nrelease.sh: no release made; cpack -G DEB in the linux build failed (status 3)|absent"
+  # a failing step was once silent: its log, its name and the refusal shown;
+  # and the folders made on the way to OUTDIR were once left behind
+  "a step fails|cpack|made/for/out|stub cpack: this step fails here\nrelease.sh: no release made; cpack -G DEB in the linux build failed (status 3)|absent"
   # a relative OUTDIR is the caller's: here it holds a file, the clone's has none
   "OUTDIR relative, not empty|full|out|release.sh: no release made; out is not empty|kept"
   "OUTDIR absolute, not empty|full|HERE/out|release.sh: no release made; HERE/out is not empty|kept"
@@ -64,6 +66,8 @@ for row in "${rows[@]}"; do
     cpack) path=$stubs:$PATH ;;
   esac
   out=${out/#HERE/$here}
+  out_path=$out
+  [[ $out == /* ]] || out_path=$here/$out
   set +e
   (cd "$here" && PATH=$path bash detcheck/scripts/release.sh "$out") \
     > "$scratch/stdout" 2> "$scratch/stderr"
@@ -74,7 +78,9 @@ for row in "${rows[@]}"; do
   while IFS= read -r line; do
     grep -qxF -e "${line//HERE/$here}" "$scratch/stderr" || verdict="standard error lacks: $line"
   done < <(printf '%b\n' "$expected")
-  [ "$(holds "$here/out")" = "$after" ] || verdict="OUTDIR holds: $(holds "$here/out"), not $after"
+  [ "$(holds "$out_path")" = "$after" ] || verdict="OUTDIR holds: $(holds "$out_path"), not $after"
+  left=$(cd "$here" && ls -A | grep -vx detcheck || true)
+  [ "$left" = "$([ "$after" = absent ] || echo out)" ] || verdict="left beside the clone: $(echo $left)"
   # Wherever OUTDIR was meant to be, none may appear in the clone.
   [ ! -e "$here/detcheck/out" ] || verdict="OUTDIR was taken as relative to the clone"
   echo "$what: $verdict"
