@@ -1,31 +1,10 @@
-# The hardening that Debian builds its own packages with, added to
-# DETCHECK_COMPILE_OPTIONS and DETCHECK_LINK_OPTIONS (detcheck's own targets,
-# not a parent project's), each part only where a test program builds and
-# links with it, so that compilers and linkers without it (MinGW's, for
-# some) still build everything:
-#   -fstack-protector-strong  a guard word after every local array, checked
-#                             on return;
-#   -D_FORTIFY_SOURCE=2       C library calls that check the size of the
-#                             buffer they write, where it is known;
-#                             optimised builds only (Release,
-#                             RelWithDebInfo, MinSizeRel, or no build type
-#                             with an -O other than -O0 in CMAKE_CXX_FLAGS),
-#                             since it needs optimisation;
-#   -z relro -z now           relocations resolved at start and then made
-#                             read-only;
-#   PIE                       the program loads at a random address:
-#                             CMake's POSITION_INDEPENDENT_CODE, where
-#                             check_pie_supported finds the linker takes it.
-# A sanitizer or fuzzing build leaves out _FORTIFY_SOURCE, so that the
-# sanitizers see the plain library calls. The user's own _FORTIFY_SOURCE
-# in CMAKE_CXX_FLAGS wins.
-# WebAssembly (WASI) is probed for the stack protector alone, which its C
-# library lacks today: the local arrays that clang keeps on a stack in the
-# module's memory are then unguarded. RELRO and PIE have nothing to act on
-# there (no relocations left at run time, no load address; the code and the
-# return addresses lie outside that memory), and its C library has no
-# checked calls for _FORTIFY_SOURCE to choose.
-option(DETCHECK_HARDENING "Build with stack protector, _FORTIFY_SOURCE, full RELRO and PIE" ON)
+# The hardening that Debian and Ubuntu build their own packages with, added
+# to DETCHECK_COMPILE_OPTIONS and DETCHECK_LINK_OPTIONS (detcheck's own
+# targets, not a parent project's), each part only where a test program
+# builds and links with it, so that compilers and linkers without it still
+# build everything. What each part guards against, and where it is left
+# out, is told once, in doc/building.md (Hardening).
+option(DETCHECK_HARDENING "Build with the hardening options of doc/building.md" ON)
 if(NOT DETCHECK_HARDENING OR NOT DETCHECK_FRONTEND MATCHES "GNU|Clang")
   return()
 endif()
@@ -65,8 +44,18 @@ endfunction()
 detcheck_harden(DETCHECK_HAVE_STACK_PROTECTOR -fstack-protector-strong
   -fstack-protector-strong -fstack-protector-strong)
 if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
-  message(STATUS "Hardening: RELRO, PIE and _FORTIFY_SOURCE: nothing for them to do in WebAssembly")
+  message(STATUS "Hardening: the rest has nothing to act on in WebAssembly")
   return()
+endif()
+detcheck_harden(DETCHECK_HAVE_STACK_CLASH -fstack-clash-protection
+  -fstack-clash-protection "")
+# Control-flow protection: the first of these that the compiler takes for
+# this processor (x86-64's CET, aarch64's BTI and return address signing);
+# a compiler refuses the other's.
+detcheck_harden(DETCHECK_HAVE_CF_PROTECTION -fcf-protection=full -fcf-protection=full "")
+if(NOT DETCHECK_HAVE_CF_PROTECTION)
+  detcheck_harden(DETCHECK_HAVE_BRANCH_PROTECTION -mbranch-protection=standard
+    -mbranch-protection=standard "")
 endif()
 detcheck_harden(DETCHECK_HAVE_RELRO "-z relro -z now" "" LINKER:-z,relro,-z,now)
 
@@ -82,14 +71,48 @@ else()
   message(STATUS "Hardening: PIE: not available")
 endif()
 
-if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE|-fsanitize" AND NOT DETCHECK_FUZZ)
-  # Some compilers define _FORTIFY_SOURCE themselves; ours replaces theirs.
-  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
+# _FORTIFY_SOURCE: level 3 where the C library gives it (glibc 2.34 and
+# later, with GCC 12 or clang 9 and later), else 2 where the compiler takes
+# it; never below the level that the compiler sets by itself (as Ubuntu's
+# does), nor in place of the user's own, in any of CMAKE_CXX_FLAGS*.
+get_cmake_property(variables VARIABLES)
+set(user_flags "")
+foreach(variable ${variables})
+  if(variable MATCHES "^CMAKE_CXX_FLAGS")
+    string(APPEND user_flags " ${${variable}}")
+  endif()
+endforeach()
+if(NOT user_flags MATCHES "_FORTIFY_SOURCE|-fsanitize" AND NOT DETCHECK_FUZZ)
   set(CMAKE_REQUIRED_QUIET ON)
-  check_cxx_source_compiles("${probe}" DETCHECK_HAVE_FORTIFY FAIL_REGEX "[Ww]arning")
+  # The level glibc takes, read back from its headers: an older glibc takes
+  # 3 as 2, without a word.
+  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
+  check_cxx_source_compiles("
+    #include <cstdio>
+    #if !defined(__USE_FORTIFY_LEVEL) || __USE_FORTIFY_LEVEL < 3
+    #error no level 3
+    #endif
+    ${probe}" DETCHECK_HAVE_FORTIFY_3 FAIL_REGEX "[Ww]arning")
+  set(fortify_level 3)
+  if(NOT DETCHECK_HAVE_FORTIFY_3)
+    set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
+    check_cxx_source_compiles("${probe}" DETCHECK_HAVE_FORTIFY FAIL_REGEX "[Ww]arning")
+    set(fortify_level 2)
+  endif()
+  # Whether the compiler, optimising, already sets that level or a higher one.
+  set(CMAKE_REQUIRED_FLAGS "-O2")
+  check_cxx_source_compiles("
+    #if !defined(_FORTIFY_SOURCE) || _FORTIFY_SOURCE < ${fortify_level}
+    #error lower
+    #endif
+    int main() { return 0; }" DETCHECK_COMPILER_FORTIFY_${fortify_level})
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_QUIET)
-  if(DETCHECK_HAVE_FORTIFY)
+  if(NOT DETCHECK_HAVE_FORTIFY_3 AND NOT DETCHECK_HAVE_FORTIFY)
+    message(STATUS "Hardening: -D_FORTIFY_SOURCE: not available")
+  elseif(DETCHECK_COMPILER_FORTIFY_${fortify_level})
+    message(STATUS "Hardening: _FORTIFY_SOURCE: the compiler's own, at level ${fortify_level} or above")
+  else()
     # The optimised configurations; and a build with no type at all (as part
     # of another project) where the last -O in CMAKE_CXX_FLAGS is not -O0.
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
@@ -104,9 +127,9 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE|-fsanitize" AND NOT DETCHECK_FUZ
         endif()
       endif()
     endif()
-    list(APPEND DETCHECK_COMPILE_OPTIONS "$<${optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
-    message(STATUS "Hardening: -D_FORTIFY_SOURCE=2 (optimised builds)")
-  else()
-    message(STATUS "Hardening: -D_FORTIFY_SOURCE=2: not available")
+    # A lower level that the compiler sets by itself is replaced by ours.
+    list(APPEND DETCHECK_COMPILE_OPTIONS
+      "$<${optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify_level}>")
+    message(STATUS "Hardening: -D_FORTIFY_SOURCE=${fortify_level} (optimised builds)")
   endif()
 endif()

@@ -2,7 +2,7 @@
 # Checks that DIR holds the release of the commit checked out here, as
 # scripts/release.sh makes it, and that each of its files works.
 #   bash scripts/check_release.sh DIR
-# The eleven files, each in SHA256SUMS; the source archive holds the
+# The files that doc/releasing.md lists, each in SHA256SUMS; the source archive holds the
 # commit's files; each package holds what it should, for the right
 # architecture, and its program, unpacked or installed in a scratch root,
 # runs a recorded session as recorded (aarch64's under qemu-user); each
@@ -55,6 +55,11 @@ dpkg-deb --field "$arm_deb" Architecture Depends
 dpkg -x "$arm_deb" "$scratch/arm_root"
 bash scripts/check_program.sh "arm64 packaged program" "${aarch64_emulator[@]}" \
   "$scratch/arm_root/usr/bin/detcheck"
+# Their programs, stripped, as hardening-check sees them; release.sh checked
+# the rest of their hardening before it packed them (check_hardening.sh).
+for root in root arm_root; do
+  hardening-check --nocfprotection "$scratch/$root/usr/bin/detcheck"
+done
 
 # The RPM packages, each installed in a root of its own: exactly the program,
 # its manual page and the licence, for the right architecture, and the

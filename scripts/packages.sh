@@ -10,8 +10,8 @@
 #   test     the tests and the benchmark
 #   package  Debian and RPM packages made with cpack
 #   check    CI's analyses: formatting, clang-tidy, the sanitizers, fuzzing,
-#            coverage, older processors, the manual page's lint; and
-#            ccache, for CI's many builds
+#            coverage, older processors, the manual page's lint, the
+#            hardening of the programs; and ccache, for CI's many builds
 #   cross    the builds for aarch64 and Windows, tested under emulation
 #   web      the WebAssembly build, the page made from it, its test in
 #            Chromium, Firefox and WebKit
@@ -33,6 +33,7 @@ rpm                          rpmbuild                      package release
 clang                        clang                         check web release
 clang-format                 clang-format                  check
 ccache                       ccache                        check
+devscripts                   hardening-check               check release
 clang-tidy                   run-clang-tidy                check
 libclang-rt-N-dev            -                             check
 gcovr                        gcovr                         check

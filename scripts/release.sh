@@ -1,9 +1,6 @@
 #!/usr/bin/env bash
-# Makes the release of the commit checked out here, in OUTDIR: the source
-# archive, the Debian packages for amd64 and arm64, the RPM packages for
-# x86_64 and aarch64, the static programs for x86-64 and aarch64 Linux (each
-# a tar.gz), the Windows zip, the WebAssembly module for WASI, the page that
-# runs it in the browser (one HTML file), and SHA256SUMS over them all.
+# Makes the release of the commit checked out here, in OUTDIR: the files
+# that doc/releasing.md lists (The release), and SHA256SUMS over them all.
 # Every package is built from the source archive itself, in a scratch
 # directory, and checked by lintian or rpmlint. Run on x86-64 Debian (or
 # Ubuntu) with the packages that `bash scripts/packages.sh --apt release`
@@ -151,6 +148,11 @@ step "the static build for aarch64 Linux" build aarch64-static -DDETCHECK_STATIC
   -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
 step "the build for Windows" build windows -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake"
 step "the build for WASI" build wasm -DCMAKE_TOOLCHAIN_FILE="$toolchains/wasm32-wasi.cmake"
+# The hardening of every Linux program, before they are packed.
+for name in linux aarch64 x86_64-static aarch64-static; do
+  step "the hardening of the $name build" bash scripts/check_hardening.sh "$work/$name"
+  cat "$step_log"
+done
 for name in linux aarch64; do
   for generator in DEB RPM; do
     step "cpack -G $generator in the $name build" pack "$name" "$generator"

@@ -2,7 +2,7 @@
 # Checks what the build installs: the program and its manual page, no more.
 # Installed in a scratch prefix, the program runs a recorded session from
 # there, and groff and mandoc find nothing to warn of in the page. The tree
-# is build-ci/install.
+# is build-ci/install, and the program's hardening is checked there.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 prefix=$(mktemp -d)
@@ -10,6 +10,7 @@ trap 'rm -rf "$prefix"' EXIT
 tree=build-ci/install
 cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$tree" -j "$(nproc)" --target detcheck >/dev/null
+bash scripts/check_hardening.sh "$tree"
 cmake --install "$tree" --prefix "$prefix"
 bash scripts/check_program.sh "installed program" "$prefix/bin/detcheck"
 [ "$(cd "$prefix" && find . -type f | sort)" = "$(printf './bin/detcheck\n./share/man/man1/detcheck.1')" ] \

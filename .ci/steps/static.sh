@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A static build and its tests.
 # Builds build-static/ with -DDETCHECK_STATIC=ON and warnings as errors,
-# checks that the program and the tests are linked statically, and runs
+# checks that the program and the tests are linked statically and the
+# program's hardening (scripts/check_hardening.sh), and runs
 # every test (the cpus step runs them as older processors). Last, a
 # configure that finds no static C library must stop, saying so.
 set -euo pipefail
@@ -11,6 +12,7 @@ cmake --build build-static -j "$(nproc)"
 for program in detcheck detcheck_tests; do
   bash scripts/check_static.sh "build-static/$program" "build-static/$program"
 done
+bash scripts/check_hardening.sh build-static
 ctest --test-dir build-static --output-on-failure --no-tests=error -j 2
 
 # A library directory, searched first, whose C library is the shared one

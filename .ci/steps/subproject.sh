@@ -28,7 +28,7 @@ if grep '"command":' "$parent/unnamed/compile_commands.json" | grep -e '_FORTIFY
   fail "no build type: a compile above has an -O or _FORTIFY_SOURCE"
 fi
 [ "$(grep '"command":' "$parent/optimised/compile_commands.json" |
-  grep -c -e '-D_FORTIFY_SOURCE=2')" = "$compiles" ] \
+  grep -c -E -e '-D_FORTIFY_SOURCE=[23]')" = "$compiles" ] \
   || fail "no build type, -O2: _FORTIFY_SOURCE missing from a compile"
 echo "subproject, no build type: _FORTIFY_SOURCE in none of $compiles compiles, and in all with -O2"
 cmake --build "$parent/unnamed" -j "$(nproc)"
