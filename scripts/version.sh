@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Prints detcheck's version, kept once, in the project() line of
-# CMakeLists.txt; every script that needs it asks here.
+# Prints detcheck's version, from the project() line of CMakeLists.txt
+# (which configure checks against the changelog's top entry); every script
+# that needs it asks here.
 #   bash scripts/version.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
