@@ -6,8 +6,7 @@
 std::uint32_t multiply_add_floor_plain(std::uint32_t products, std::uint32_t seed) {
   // Four lanes of the baseline's vectors, as the plain hot loop has them
   // (this file needs GCC or Clang for its asm), and 6 accumulators: 8
-  // measure the same (149 ps a product with either, the benchmark's medians
-  // on an Intel Xeon with AVX-512 and AMX, built by g++ 12 as Release).
+  // measured the same in the benchmark.
   using PlainLanes = std::uint32_t __attribute__((vector_size(16)));
   constexpr std::size_t PLAIN_ACCUMULATORS = 6;
   return floor_loop<PlainLanes, PLAIN_ACCUMULATORS>(products, seed);

@@ -4,9 +4,7 @@
 
 std::uint32_t multiply_add_floor_avx512(std::uint32_t products, std::uint32_t seed) {
   // One 512-bit register of lanes, as in the hot loop, and 12 accumulators,
-  // as for AVX2: 6 measure the same (28.2 ps a product with either, the
-  // benchmark's medians on an Intel Xeon with AVX-512 and AMX, built by
-  // g++ 12 as Release).
+  // as for AVX2: 6 measured the same in the benchmark.
   using Lanes16 = std::uint32_t __attribute__((vector_size(64)));
   constexpr std::size_t AVX512_ACCUMULATORS = 12;
   return floor_loop<Lanes16, AVX512_ACCUMULATORS>(products, seed);

@@ -5,10 +5,8 @@ namespace {
 
 // One 256-bit register of lanes; 12 accumulators, the lanes, a broadcast
 // factor and a product fill 15 of the 16 vector registers. With 8
-// accumulators the 12x12 determinant takes 7% longer (45.7 against 42.6 ps
-// a product, the benchmark's medians on an Intel Xeon with AVX-512 and AMX,
-// built by g++ 12 as Release). Vectors of 16 lanes, two registers each,
-// make g++ keep the accumulators in memory.
+// accumulators the 12x12 determinant took longer in the benchmark. Vectors
+// of 16 lanes, two registers each, make g++ keep the accumulators in memory.
 using Lanes8 = std::uint32_t __attribute__((vector_size(32)));
 constexpr std::size_t AVX2_ACCUMULATORS = 12;
 

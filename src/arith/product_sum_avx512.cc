@@ -5,9 +5,8 @@ namespace {
 
 // One 512-bit register of lanes; 24 accumulators, the lanes and a product
 // fit in the 32 vector registers, and the top factor is broadcast from
-// memory by the multiplication itself. 20 and 30 accumulators measure the
-// same within 2% (30.5 ps a product, the benchmark's medians on an Intel
-// Xeon with AVX-512 and AMX, built by g++ 12 as Release).
+// memory by the multiplication itself. 20 and 30 accumulators measured the
+// same, within 2%, in the benchmark.
 using Lanes16 = std::uint32_t __attribute__((vector_size(64)));
 constexpr std::size_t AVX512_ACCUMULATORS = 24;
 
