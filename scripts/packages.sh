@@ -63,6 +63,9 @@ lintian                      lintian                       release
 rpmlint                      rpmlint                       release
 "
 purposes=" build test package check cross web release "
+# Packages installed without the packages they recommend, which nothing
+# here needs: devscripts, for hardening-check, would bring some eighty.
+lean=" devscripts "
 
 usage() {
   echo "usage: scripts/packages.sh [--apt | --missing | --install] PURPOSE..." >&2
@@ -140,6 +143,12 @@ case $mode in
   install)
     if [ ${#packages[@]} -gt 0 ]; then
       [ "$updated" = yes ] || apt-get update
-      apt-get install -y "${packages[@]}"
+      full=()
+      lean_packages=()
+      for package in "${packages[@]}"; do
+        if [[ $lean == *" $package "* ]]; then lean_packages+=("$package"); else full+=("$package"); fi
+      done
+      [ ${#full[@]} -eq 0 ] || apt-get install -y "${full[@]}"
+      [ ${#lean_packages[@]} -eq 0 ] || apt-get install -y --no-install-recommends "${lean_packages[@]}"
     fi ;;
 esac
