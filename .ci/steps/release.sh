@@ -13,13 +13,15 @@ cd "$(dirname "$0")/../.."
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 unset SOURCE_DATE_EPOCH
+# The releases are compiled afresh, never from a cache (ccache, as .ci/run
+# uses it): two made from one cache would be the same whatever the build.
 git clone -q . "$scratch/first/detcheck"
 echo "+ scripts/release.sh (first clone, from the clone)"
-(cd "$scratch/first/detcheck" && bash scripts/release.sh "$scratch/first/release")
+(cd "$scratch/first/detcheck" && CCACHE_DISABLE=1 bash scripts/release.sh "$scratch/first/release")
 sleep 1
 git clone -q . "$scratch/second/detcheck"
 echo "+ detcheck/scripts/release.sh release (second clone, from beside it)"
-(cd "$scratch/second" && bash detcheck/scripts/release.sh release)
+(cd "$scratch/second" && CCACHE_DISABLE=1 bash detcheck/scripts/release.sh release)
 diff "$scratch/first/release/SHA256SUMS" "$scratch/second/release/SHA256SUMS" \
   || { echo "release: not the same when made again" >&2; exit 1; }
 echo "release: the same, byte for byte, from two clones"
