@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tree=build-ci/benchmark
-cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S . -B "$tree" -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$tree" -j "$(nproc)" --target detcheck_benchmark >/dev/null
 echo "+ $tree/detcheck_benchmark --brief"
 "$tree/detcheck_benchmark" --brief

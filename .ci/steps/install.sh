@@ -8,7 +8,8 @@ cd "$(dirname "$0")/../.."
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 tree=build-ci/install
-cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S . -B "$tree" -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$tree" -j "$(nproc)" --target detcheck >/dev/null
 bash scripts/check_hardening.sh "$tree"
 cmake --install "$tree" --prefix "$prefix"

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tree=build-ci/shuffled
-cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S . -B "$tree" -DDETCHECK_BUILD_BENCHMARK=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$tree" -j "$(nproc)" --target detcheck detcheck_tests >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -13,7 +13,8 @@ cd "$(dirname "$0")/../.."
 dir=${1:-}
 if [ -z "$dir" ]; then
   dir=build-ci/symbols
-  cmake -S . -B "$dir" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+  cmake -S . -B "$dir" -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
   cmake --build "$dir" -j "$(nproc)" --target detcheck_core >/dev/null
 fi
 configured=$(sed -n 's/^DETCHECK_HOT_LOOP_BUILDS:INTERNAL=//p' "$dir/CMakeCache.txt" | tr ';' '\n' | sort)
