@@ -31,7 +31,9 @@ case $machine in
   *) fail "not an x86-64 or aarch64 program: $machine" ;;
 esac
 unseen=(--nocfprotection)
-if ! readelf -d "$program" | grep -q '(NEEDED)'; then
+# Read whole before grep -q: with pipefail, a writer cut off early fails.
+dynamic=$(readelf -d "$program")
+if ! grep -q '(NEEDED)' <<< "$dynamic"; then
   unseen+=(--nopie --nostackprotector --nofortify)
   symbols=$(nm "$program")
   grep -qw __stack_chk_fail <<< "$symbols" || fail "no stack protector in its symbol table"
@@ -46,14 +48,14 @@ if grep -v -e '-fstack-clash-protection' <<< "$commands"; then
 fi
 
 # Each function's name and its first instruction, as objdump shows them.
-"$objdump" -d --no-show-raw-insn "$program" |
+entries=$("$objdump" -d --no-show-raw-insn "$program" |
   awk '/^[0-9a-f]+ <.*>:$/ { name = substr($2, 2, length($2) - 3); getline;
                               sub(/^ *[0-9a-f]+:[ \t]*/, ""); split($0, first, " ");
-                              print name, first[1] }' > "$tree/function_entries"
+                              print name, first[1] }')
 objects=$(find "$tree/CMakeFiles/detcheck_core.dir" "$tree/CMakeFiles/detcheck.dir" -name '*.o')
 # shellcheck disable=SC2086
 globals=$(nm --defined-only $objects | awk '$2 ~ /^[TW]$/ { print $3 }' | sort -u)
-checked=$(awk 'NR == FNR { global[$1] = 1; next } ($1 in global)' <(echo "$globals") "$tree/function_entries")
+checked=$(awk 'NR == FNR { global[$1] = 1; next } ($1 in global)' <(echo "$globals") <(echo "$entries"))
 [ -n "$checked" ] || fail "none of detcheck's own functions found in it"
 missing=$(awk -v landing="^($landing)\$" '$2 !~ landing' <<< "$checked")
 [ -z "$missing" ] || fail "these functions begin with no ${landing/|/ or }:
