@@ -1,0 +1,101 @@
+// The libraries of others that a release's programs are linked with, by the
+// Debian package the linker took them from: what each is, its licence as an
+// SPDX expression, the licence texts that go with its copyright file, and
+// what its licence asks of whoever passes the program on, with how the
+// release meets that. scripts/linked.mjs finds the packages; a package not
+// here stops the release, so that no program goes out with code whose
+// terms nobody has read.
+
+// The release's source archive, from which a user rebuilds and relinks.
+const relink = (version) =>
+  `detcheck-${version}.tar.gz, the release's source archive, holds all of detcheck's own ` +
+  'source; doc/building.md in it says how to build the program from it, linked with ' +
+  'another build of the library as the user chooses (-DDETCHECK_STATIC=ON for the static ' +
+  'programs).';
+
+// Where Debian keeps the exact source of a package's version.
+const debianSource = (pkg) =>
+  `Debian's source package ${pkg.source} ${pkg.sourceVersion}: \`apt-get source ` +
+  `${pkg.source}=${pkg.sourceVersion}\` on a Debian machine fetches it, and Debian's ` +
+  'snapshot archive keeps every version it has published.';
+
+const glibc = {
+  name: 'the GNU C Library (glibc)',
+  licence: 'LGPL-2.1-or-later',
+  texts: ['LGPL-2.1'],
+  asks: 'The GNU Lesser General Public License 2.1 (section 6) lets a program linked ' +
+    'with the library be passed on under terms of its own, provided that each copy ' +
+    'says that the library is in it and is covered by this licence, comes with the ' +
+    "licence's text, makes the library's exact source available, and lets the user " +
+    'relink the program with a changed library (its source or object files are enough), ' +
+    'with the right to change it for their own use and to reverse-engineer it to debug ' +
+    'such changes. Parts of the library are under BSD-style licences, whose notices ' +
+    'must come with the program; the copyright file below holds them.',
+  meets: (pkg, version) =>
+    'This file is that notice, with the copyright file and the licence text below. ' +
+    `The library's exact source is ${debianSource(pkg)} ${relink(version)} detcheck's ` +
+    'own licence (MIT) allows every change and reverse engineering. Whoever passes ' +
+    'this program on, from a place of their own, should offer the source package from ' +
+    'there too.',
+};
+// The start-up files and the helpers in GCC's own library: GPL-3 with the
+// GCC Runtime Library Exception, which puts no condition on a program that
+// GCC compiled.
+const libgcc = (what) => ({
+  name: what,
+  licence: 'GPL-3.0-or-later WITH GCC-exception-3.1',
+  texts: ['GPL-3'],
+  asks: 'The GCC Runtime Library Exception 3.1 lets a program that GCC compiled, with ' +
+    'these files linked in, be passed on under terms of its own: it asks nothing ' +
+    'more, since the program went through an eligible compilation process (GCC with ' +
+    'no plug-in that is not free).',
+  meets: (pkg) =>
+    'detcheck was compiled by GCC alone, so the exception holds. The notice is here ' +
+    `all the same, with the copyright file below; the source is ${debianSource(pkg)}`,
+});
+
+const LIBRARIES = {
+  'libc6-dev': glibc,
+  'libc6-dev-arm64-cross': { ...glibc, name: 'the GNU C Library (glibc), built for arm64' },
+  'libgcc-12-dev': libgcc("GCC's support library (libgcc) and start-up files"),
+  'libgcc-12-dev-arm64-cross': libgcc("GCC's support library (libgcc) and start-up files, built for arm64"),
+  'gcc-mingw-w64-x86-64-posix': libgcc(
+    "GCC's support library (libgcc), its stack protector (libssp) and start-up files, for Windows"),
+  'mingw-w64-x86-64-dev': {
+    name: "the MinGW-w64 runtime, the C start-up code and Windows' import libraries",
+    licence: 'ZPL-2.1',
+    texts: [],
+    asks: 'The Zope Public License 2.1, the runtime\'s licence, asks that a program ' +
+      'passed on in binary form reproduce its copyright notice, conditions and ' +
+      'disclaimer in its documentation, and that its holders\' names not be used to ' +
+      'promote it. Its start-up files are in the public domain. Its number formatting ' +
+      '(gdtoa, linked here) is under the Lucent and David M. Gay licences, which ask ' +
+      'that their notice appear in the documentation; so do the other permissive parts ' +
+      'its copyright file names.',
+    meets: (pkg) =>
+      'This file is that documentation: the whole copyright file follows, with every ' +
+      `notice and licence it holds. The source is ${debianSource(pkg)}`,
+  },
+  'wasi-libc': {
+    name: 'the WASI C library (wasi-libc), with the parts of musl it is built on',
+    licence: 'CC0-1.0 AND MIT AND BSD-2-Clause',
+    texts: [],
+    asks: 'Most of it is CC0 (no conditions). Its musl parts (MIT) and cloudlibc parts ' +
+      '(BSD 2-clause) ask that their copyright notice and licence come with every copy, ' +
+      'in the documentation for a binary.',
+    meets: (pkg) =>
+      'Its copyright file follows whole, with every notice and licence it holds. The ' +
+      `source is ${debianSource(pkg)}`,
+  },
+  // Linked dynamically: the Debian and RPM packages depend on the system's
+  // C library, whose own package carries its notices.
+  libc6: { ...glibc, name: 'the GNU C Library (glibc)' },
+  'libc6-arm64-cross': { ...glibc, name: 'the GNU C Library (glibc), built for arm64' },
+};
+
+// The library held in Debian package NAME, or null if nobody has read its
+// terms. A package's name holds its compiler's version (gcc's 12 in
+// libgcc-12-dev): another compiler's must be read again.
+export function libraryOf(name) {
+  return Object.hasOwn(LIBRARIES, name) ? LIBRARIES[name] : null;
+}
