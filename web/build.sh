@@ -2,14 +2,17 @@
 # Makes the page that runs detcheck in the browser, one HTML file that
 # needs nothing beside it, from the program built for WebAssembly
 # (cmake/toolchains/wasm32-wasi.cmake):
-#   bash web/build.sh BUILD/detcheck.wasm OUT.html
+#   bash web/build.sh BUILD/detcheck.wasm OUT.html [NOTICES]
+# NOTICES, if given, goes into the page's comment after the licences: the
+# release gives the notices of the libraries linked into the program.
 # The module is transformed with Asyncify (Debian: binaryen), so that a read
 # can wait for the page; xterm.js and its fit add-on come from web/node_modules,
 # installed by npm from web/package-lock.json when they are not there; then
 # web/bundle.mjs writes it all into the one file.
 set -euo pipefail
-program=${1:?usage: web/build.sh PROGRAM.wasm OUT.html}
-out=${2:?usage: web/build.sh PROGRAM.wasm OUT.html}
+program=${1:?usage: web/build.sh PROGRAM.wasm OUT.html [NOTICES]}
+out=${2:?usage: web/build.sh PROGRAM.wasm OUT.html [NOTICES]}
+notices=${3:-}
 web=$(cd "$(dirname "$0")" && pwd)
 for tool in wasm-opt npm node; do
   command -v "$tool" >/dev/null || { echo "web/build.sh: no $tool (Debian: ${tool/wasm-opt/binaryen})" >&2; exit 1; }
@@ -25,4 +28,4 @@ trap 'rm -rf "$scratch"' EXIT
 # optimises the result, and --strip-debug drops the function names.
 wasm-opt "$program" --asyncify --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read \
   --enable-simd -O2 --strip-debug --strip-producers -o "$scratch/detcheck.wasm"
-node "$web/bundle.mjs" "$scratch/detcheck.wasm" "$out"
+node "$web/bundle.mjs" "$scratch/detcheck.wasm" "$out" ${notices:+"$notices"}

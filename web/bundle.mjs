@@ -1,7 +1,9 @@
 // Makes the page one HTML file that needs nothing beside it: index.html
 // with each stylesheet and script it names written into it, the program as
-// base64, and the licences of all it holds in a comment at its top.
-//   node web/bundle.mjs PROGRAM.wasm OUT.html
+// base64, and the licences of all it holds in a comment at its top, with
+// NOTICES after them, if given: the notices of the libraries linked into
+// the program (scripts/notices.mjs), as the release has them.
+//   node web/bundle.mjs PROGRAM.wasm OUT.html [NOTICES]
 // web/build.sh calls it, with the program already given Asyncify and with
 // xterm.js in web/node_modules.
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -14,9 +16,9 @@ const XTERM = join(WEB, 'node_modules', '@xterm', 'xterm');
 const FIT = join(WEB, 'node_modules', '@xterm', 'addon-fit');
 const BASE64_LINE = 76;
 
-const [program, out] = argv.slice(2);
+const [program, out, notices] = argv.slice(2);
 if (!program || !out) {
-  console.error('usage: node web/bundle.mjs PROGRAM.wasm OUT.html');
+  console.error('usage: node web/bundle.mjs PROGRAM.wasm OUT.html [NOTICES]');
   exit(2);
 }
 
@@ -66,8 +68,9 @@ const licences = [
   ['xterm.js\'s fit add-on', join(FIT, 'LICENSE')],
 ]
   .map(([name, path]) => `${name}:\n\n${text(path).trim()}\n`)
-  .join('\n');
-if (licences.includes('--')) throw new Error('a licence holds "--", which would end the comment');
+  .join('\n') + (notices ? `\n${text(notices).trim()}\n` : '');
+// What would end the comment early, or open another, in an HTML parser.
+if (/<!--|-->|--!>/.test(licences)) throw new Error('a licence holds text that would end the comment early');
 
 const page = text(join(WEB, 'index.html'))
   .replace('<!DOCTYPE html>\n', () => `<!DOCTYPE html>\n<!--\nThis page holds all it needs, under these licences.\n\n${licences}-->\n`)
