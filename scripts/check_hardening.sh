@@ -39,7 +39,16 @@ if ! grep -q '(NEEDED)' <<< "$dynamic"; then
   grep -qw __stack_chk_fail <<< "$symbols" || fail "no stack protector in its symbol table"
   grep -qE ' __[a-z_]+_chk$' <<< "$symbols" || fail "no checked C library call in its symbol table"
 fi
-hardening-check "${unseen[@]}" "$program" || fail "hardening-check finds something missing, above"
+# hardening-check disassembles with the objdump on PATH: for aarch64, the
+# one that knows it.
+tools=$(mktemp -d)
+trap 'rm -rf "$tools"' EXIT
+ln -s "$(command -v "$objdump")" "$tools/objdump"
+if [ ${#unseen[@]} -gt 1 ]; then
+  echo "hardening-check, below, leaves aside PIE, the stack protector and _FORTIFY_SOURCE, which it reads from the dynamic symbols a static program lacks; the symbol table showed the last two."
+fi
+echo "hardening-check, below, leaves aside control-flow protection, whose note Debian's C start files lack, and finds no stack clash probe, since no frame is large enough to need one; the checks after it prove both."
+PATH=$tools:$PATH hardening-check "${unseen[@]}" "$program" || fail "hardening-check finds something missing, above"
 
 commands=$(grep '"command":' "$tree/compile_commands.json" | grep -E '/(src|fuzz|benchmark)/')
 [ -n "$commands" ] || fail "no compile of detcheck's own in $tree/compile_commands.json"

@@ -57,9 +57,13 @@ bash scripts/check_program.sh "arm64 packaged program" "${aarch64_emulator[@]}" 
   "$scratch/arm_root/usr/bin/detcheck"
 # Their programs, stripped, as hardening-check sees them; release.sh checked
 # the rest of their hardening before it packed them (check_hardening.sh).
-for root in root arm_root; do
-  hardening-check --nocfprotection "$scratch/$root/usr/bin/detcheck"
-done
+# hardening-check disassembles with the objdump on PATH: for arm64, the one
+# that knows it. It leaves aside control-flow protection, whose note
+# Debian's C start files lack (check_hardening.sh proves the landing pads).
+hardening-check --nocfprotection "$scratch/root/usr/bin/detcheck"
+mkdir "$scratch/arm_tools"
+ln -s "$(command -v aarch64-linux-gnu-objdump)" "$scratch/arm_tools/objdump"
+PATH=$scratch/arm_tools:$PATH hardening-check --nocfprotection "$scratch/arm_root/usr/bin/detcheck"
 
 # The RPM packages, each installed in a root of its own: exactly the program,
 # its manual page and the licence, for the right architecture, and the
