@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Checks that DIR holds the release of the commit checked out here, as
 # scripts/release.sh makes it, and that each of its files works.
-#   bash scripts/check_release.sh DIR
-# The files that doc/releasing.md lists, each in SHA256SUMS; the source archive holds the
-# commit's files; each package holds what it should, for the right
-# architecture, and its program, unpacked or installed in a scratch root,
-# runs a recorded session as recorded (aarch64's under qemu-user); each
-# static program's tar.gz holds its four files, and the program, linked
-# statically, runs a recorded session alone in an empty directory (x86-64's
-# as the root of a chroot, and as older processors); the Windows zip holds the
-# program, the licence and the README; the WebAssembly module runs a
-# recorded session under Node's WASI; and the page, one HTML file, passes its
-# test in headless Chromium. Needs, beside what the release needs, qemu-user and
-# chromium (bash scripts/packages.sh --apt release cross web).
+#   [PUBLIC_KEY=FILE] bash scripts/check_release.sh DIR
+# The files that doc/releasing.md lists, each in SHA256SUMS, and
+# SHA256SUMS's signature, which minisign verifies with PUBLIC_KEY when that
+# is given; the bill of materials, valid and true to the files and to the
+# versions built with; the source archive holds the commit's files; each
+# package holds what it should, for the right architecture, and its
+# program, unpacked or installed in a scratch root, runs a recorded session
+# as recorded (aarch64's under qemu-user); each static program's tar.gz
+# holds its five files, and the program, linked statically, runs a recorded
+# session alone in an empty directory (x86-64's as the root of a chroot,
+# and as older processors); the Windows zip holds the program, the licence,
+# the notices and the README; the WebAssembly module holds its notices and
+# runs a recorded session under Node's WASI; and the page, one HTML file,
+# holds them too and passes its test in headless Chromium. Needs, beside
+# what the release needs, qemu-user and chromium (bash scripts/packages.sh
+# --apt release cross web).
 set -euo pipefail
 release=$(cd "${1:?usage: scripts/check_release.sh DIR}" && pwd)
+public_key=
+case ${PUBLIC_KEY:-} in
+  '') ;;
+  /*) public_key=$PUBLIC_KEY ;;
+  *) public_key=$PWD/$PUBLIC_KEY ;;
+esac
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 version=$(bash scripts/version.sh)
@@ -27,13 +37,26 @@ fail() {
 
 (cd "$release" && sha256sum --check --strict SHA256SUMS)
 ls -l "$release"
-[ "$(cd "$release" && ls)" = "$(printf '%s\n' SHA256SUMS "detcheck-$version-1.aarch64.rpm" \
-  "detcheck-$version-1.x86_64.rpm" "detcheck-$version-aarch64-linux.tar.gz" \
-  "detcheck-$version-wasm32-wasi.wasm" "detcheck-$version-win64.zip" \
-  "detcheck-$version-x86_64-linux.tar.gz" "detcheck-$version.html" "detcheck-$version.tar.gz" \
+[ "$(cd "$release" && ls --ignore=SHA256SUMS.minisig)" = "$(printf '%s\n' SHA256SUMS \
+  "detcheck-$version-1.aarch64.rpm" "detcheck-$version-1.x86_64.rpm" \
+  "detcheck-$version-aarch64-linux.tar.gz" "detcheck-$version-wasm32-wasi.wasm" \
+  "detcheck-$version-win64.zip" "detcheck-$version-x86_64-linux.tar.gz" \
+  "detcheck-$version.cdx.json" "detcheck-$version.html" "detcheck-$version.tar.gz" \
   "detcheck_${version}_amd64.deb" "detcheck_${version}_arm64.deb")" ] \
-  || fail "not exactly the eleven files of release $version"
-echo "release: the eleven files, each as SHA256SUMS says"
+  || fail "not exactly the twelve files of release $version"
+[ "$(wc -l < "$release/SHA256SUMS")" = 11 ] || fail "SHA256SUMS does not name the eleven other files"
+echo "release: the twelve files, the eleven others each as SHA256SUMS says"
+if [ -n "$public_key" ]; then
+  bash scripts/check_signature.sh "$release" "$public_key"
+elif [ -e "$release/SHA256SUMS.minisig" ]; then
+  echo "release: SHA256SUMS.minisig not verified: no PUBLIC_KEY given"
+else
+  echo "release: unsigned"
+fi
+
+# The bill of materials, checked with the CycloneDX library of web/'s lock file.
+[ -d web/node_modules/@cyclonedx/cyclonedx-library ] || (cd web && npm ci --no-audit --no-fund)
+node scripts/check_sbom.mjs "$release" "$release/detcheck-$version.cdx.json"
 
 # The source archive holds the commit's files, each once, and nothing else.
 [ "$(tar -tzf "$release/detcheck-$version.tar.gz" | grep -v '/$' | sed "s|^detcheck-$version/||" |
@@ -92,25 +115,48 @@ for arch in x86_64 aarch64; do
   fi
 done
 
+# The notices in FILE: of detcheck VERSION, naming each library in NAMES.
+check_notices() {
+  local file=$1 name
+  shift
+  grep -q "^detcheck $version for .*: the code of others in this program" "$file" \
+    || fail "$file: not the notices of detcheck $version"
+  for name in "$@"; do
+    grep -qF -- "- $name" "$file" || fail "$file: no notice of $name"
+  done
+}
+# Each relative link in the Markdown file FILE names a file beside it.
+check_links_inside() {
+  local target
+  for target in $(grep -oE '\]\([^)#]+' "$1" | sed 's/^](//' | grep -vE '^[a-z]+:' || true); do
+    [ -e "$(dirname "$1")/$target" ] || fail "$1 links to $target, which is not beside it"
+  done
+}
+
 # The static programs. Each tar.gz holds one folder, with exactly the
-# program, its manual page, the README and the licence, the last two as in
-# the commit. Each program is linked statically, and runs a recorded
-# session alone in an otherwise empty directory: x86-64's as the root of a
-# chroot (in a user namespace of its own where this is not root), then as
-# each older processor under qemu-x86_64; aarch64's under qemu-aarch64 with
-# no sysroot to find libraries in.
+# program, its manual page, its README, the licence and the notices: the
+# licence as in the commit, the README made from packaging/archive/, the
+# notices naming the C library and GCC's. Each program is linked
+# statically, and runs a recorded session alone in an otherwise empty
+# directory: x86-64's as the root of a chroot (in a user namespace of its
+# own where this is not root), then as each older processor under
+# qemu-x86_64; aarch64's under qemu-aarch64 with no sysroot to find
+# libraries in.
 chroot_command=(chroot)
 [ "$(id -u)" = 0 ] || chroot_command=(unshare --map-root-user chroot)
 source scripts/emulated_cpus.sh
 for arch in x86_64 aarch64; do
   folder=detcheck-$version-$arch-linux
   tar -tvzf "$release/$folder.tar.gz"
-  [ "$(tar -tzf "$release/$folder.tar.gz")" = "$(printf "$folder/%s\n" '' LICENSE README.md detcheck \
-    detcheck.1)" ] || fail "$folder.tar.gz: not exactly the program, its manual page, the README and the licence"
+  [ "$(tar -tzf "$release/$folder.tar.gz")" = "$(printf "$folder/%s\n" '' LICENSE NOTICES README.md \
+    detcheck detcheck.1)" ] \
+    || fail "$folder.tar.gz: not exactly the program, its manual page, the README, the licence and the notices"
   tar -xzf "$release/$folder.tar.gz" -C "$scratch"
-  for text in LICENSE README.md; do
-    cmp "$text" "$scratch/$folder/$text" || fail "$folder.tar.gz: $text is not the commit's"
-  done
+  cmp LICENSE "$scratch/$folder/LICENSE" || fail "$folder.tar.gz: LICENSE is not the commit's"
+  sed -e "s/@VERSION@/$version/g" -e "s/@ARCH@/$arch/g" packaging/archive/README.md \
+    | cmp - "$scratch/$folder/README.md" || fail "$folder.tar.gz: README.md is not packaging/archive/'s"
+  check_links_inside "$scratch/$folder/README.md"
+  check_notices "$scratch/$folder/NOTICES" "the GNU C Library" "GCC's support library"
   bash scripts/check_static.sh "$arch static program" "$scratch/$folder/detcheck"
   alone=$scratch/$arch-alone
   mkdir "$alone"
@@ -129,26 +175,35 @@ for arch in x86_64 aarch64; do
   fi
 done
 
-# The Windows zip: the program, the licence and the README, the last two
+# The Windows zip: the program, the licence, the notices (naming the
+# MinGW-w64 runtime and GCC's library) and its README, the last three
 # with CR LF line ends.
 mkdir "$scratch/zip"
 (cd "$scratch/zip" && cmake -E tar xf "$release/detcheck-$version-win64.zip")
 (cd "$scratch/zip" && find . -type f | sort)
-[ "$(cd "$scratch/zip/detcheck-$version-win64" && ls)" = "$(printf 'LICENSE.txt\nREADME.txt\ndetcheck.exe')" ] \
-  || fail "Windows zip: not exactly the program, the licence and the README"
-for text in LICENSE README; do
-  [ "$(tr -cd '\n' < "$scratch/zip/detcheck-$version-win64/$text.txt" | wc -c)" = \
-    "$(grep -c $'\r$' "$scratch/zip/detcheck-$version-win64/$text.txt")" ] \
+zipped=$scratch/zip/detcheck-$version-win64
+[ "$(cd "$zipped" && ls)" = "$(printf 'LICENSE.txt\nNOTICES.txt\nREADME.txt\ndetcheck.exe')" ] \
+  || fail "Windows zip: not exactly the program, the licence, the notices and the README"
+for text in LICENSE NOTICES README; do
+  [ "$(tr -cd '\n' < "$zipped/$text.txt" | wc -c)" = "$(grep -c $'\r$' "$zipped/$text.txt")" ] \
     || fail "Windows zip: $text.txt has a line end without CR"
 done
-echo "Windows zip: the program, the licence and the README, with CR LF line ends"
+tr -d '\r' < "$zipped/NOTICES.txt" > "$scratch/zip-notices"
+check_notices "$scratch/zip-notices" "the MinGW-w64 runtime" "GCC's support library"
+grep -q "^detcheck $version for 64-bit Windows" "$zipped/README.txt" || fail "Windows zip: README.txt is not its own"
+echo "Windows zip: the program, the licence, the notices and its README, with CR LF line ends"
 
-# The WebAssembly module runs a recorded session under Node's WASI; the
-# page works in Chromium as released, opened from the disk.
-bash scripts/check_program.sh "release's WebAssembly module" node --no-warnings scripts/wasi_run.mjs \
-  "$release/detcheck-$version-wasm32-wasi.wasm"
+# The WebAssembly module holds its notices in its custom section "notices"
+# and runs a recorded session under Node's WASI; the page holds them in its
+# opening comment, and works in Chromium as released, opened from the disk.
+module=$release/detcheck-$version-wasm32-wasi.wasm
+node scripts/wasm_section.mjs --print "$module" notices > "$scratch/module-notices"
+check_notices "$scratch/module-notices" "the WASI C library"
+sed -n '/^<!--$/,/^-->$/p' "$release/detcheck-$version.html" > "$scratch/page-comment"
+check_notices "$scratch/page-comment" "the WASI C library"
+echo "WebAssembly module and page: the notices of the WASI C library"
+bash scripts/check_program.sh "release's WebAssembly module" node --no-warnings scripts/wasi_run.mjs "$module"
 # The browser test drives Chromium with puppeteer-core, from web/node_modules.
-[ -d web/node_modules ] || (cd web && npm ci --no-audit --no-fund)
 node web/browser_test.mjs "$release/detcheck-$version.html" chromium
 echo "page: works in Chromium, opened from the disk"
 echo "check_release.sh: $release is release $version of this commit, and every file works"

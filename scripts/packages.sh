@@ -61,6 +61,7 @@ git                          git                           release
 gzip                         gzip                          release
 lintian                      lintian                       release
 rpmlint                      rpmlint                       release
+minisign                     minisign                      release
 "
 purposes=" build test package check cross web release "
 # Packages installed without the packages they recommend, which nothing

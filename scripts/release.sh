@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Makes the release of the commit checked out here, in OUTDIR: the files
-# that doc/releasing.md lists (The release), and SHA256SUMS over them all.
-# Every package is built from the source archive itself, in a scratch
-# directory, and checked by lintian or rpmlint. Run on x86-64 Debian (or
-# Ubuntu) with the packages that `bash scripts/packages.sh --apt release`
-# names.
-#   bash scripts/release.sh OUTDIR
+# that doc/releasing.md lists (The release), its bill of materials, and
+# SHA256SUMS over them all, signed with minisign when SIGNING_KEY names a
+# secret key. Every package is built from the source archive itself, in a
+# scratch directory, and checked by lintian or rpmlint; each program's link
+# map tells which libraries of others it holds, and the files that hold
+# them carry those libraries' notices. Run on x86-64 Debian (or Ubuntu)
+# with the packages that `bash scripts/packages.sh --apt release` names.
+#   [SIGNING_KEY=FILE] bash scripts/release.sh OUTDIR
 # OUTDIR, relative to the directory it is called from, must be new or
 # empty. A step that fails shows its log, the script names the step, says
 # "no release made" and exits with status 1, and OUTDIR is left as it was;
@@ -13,13 +15,22 @@
 # Two runs on one commit with the same versions of the tools make the same
 # files, byte for byte, wherever and whenever they run: every time stamped
 # in them is SOURCE_DATE_EPOCH where that is set, else the time of the
-# commit.
+# commit. The release log shows only what a good release prints; each
+# message a step prints that looks like a warning is expected, and
+# explained on the line before it, or it stops the release.
 set -euo pipefail
 out=${1:?usage: scripts/release.sh OUTDIR}
 # OUTDIR is a path as the caller gave it, relative to where it was called.
 case $out in
   /*) out_path=$out ;;
   *) out_path=$PWD/$out ;;
+esac
+# So is SIGNING_KEY, the minisign secret key that signs SHA256SUMS, if any.
+signing_key=
+case ${SIGNING_KEY:-} in
+  '') ;;
+  /*) signing_key=$SIGNING_KEY ;;
+  *) signing_key=$PWD/$SIGNING_KEY ;;
 esac
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -50,6 +61,9 @@ if [ -e "$out_path" ] && [ ! -d "$out_path" ]; then
 fi
 if [ -d "$out_path" ] && [ -n "$(ls -A "$out_path")" ]; then
   fail "$out is not empty"
+fi
+if [ -n "$signing_key" ] && [ ! -f "$signing_key" ]; then
+  fail "SIGNING_KEY names no file: $SIGNING_KEY"
 fi
 
 version=$(bash scripts/version.sh) || fail "no version in CMakeLists.txt"
@@ -98,10 +112,16 @@ fi
 
 # Runs STEP, a function of this script, with its arguments and with set -e,
 # its output kept in a log of its own. If it fails, shows the log and the
-# step's name, and stops, making no release. The log stays in $step_log.
+# step's name, and stops, making no release. So it does if the log has a
+# line that looks like a warning (a compiler's, CMake's, a checker's) and
+# does not match $expected, which a step that prints such a line on
+# purpose sets for the call (expected=REGEX step ...), after it has said
+# on the line before why the line is expected. The log stays in $step_log.
+warning='[Ww]arning|[Ee]rror|[Uu]nknown|not recommended|can.t |cannot|[(]ignored[)]|!$'
+expected='^$'
 steps=0
 step() {
-  local name=$1 status
+  local name=$1 status unexpected
   shift
   steps=$((steps + 1))
   step_log=$work/step-$steps.log
@@ -116,6 +136,11 @@ step() {
     cat "$step_log" >&2
     fail "$name failed (status $status)"
   fi
+  unexpected=$(grep -E -e "$warning" "$step_log" | grep -v -E -e "$expected" || true)
+  if [ -n "$unexpected" ]; then
+    cat "$step_log" >&2
+    fail "$name printed what no good release prints: $(head -n 1 <<< "$unexpected")"
+  fi
 }
 
 # The source: the commit's files alone, as git archives them (each file
@@ -128,11 +153,12 @@ make_source() {
 step "the source archive" make_source
 
 # Builds the program alone from the source archive, in the scratch
-# directory NAME, with the cmake options given.
+# directory NAME, with the cmake options given, and its link map.
 build() {
   local name=$1
   shift
-  cmake -S "$work/$source" -B "$work/$name" -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF "$@"
+  cmake -S "$work/$source" -B "$work/$name" -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF \
+    -DDETCHECK_LINK_MAP=ON "$@"
   cmake --build "$work/$name" -j "$jobs"
 }
 # Packs the build in the scratch directory NAME with the CPack GENERATOR.
@@ -148,11 +174,36 @@ step "the static build for aarch64 Linux" build aarch64-static -DDETCHECK_STATIC
   -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
 step "the build for Windows" build windows -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake"
 step "the build for WASI" build wasm -DCMAKE_TOOLCHAIN_FILE="$toolchains/wasm32-wasi.cmake"
-# The hardening of every Linux program, before they are packed.
+# The hardening of every Linux program, before they are packed. What
+# hardening-check cannot judge it marks "(ignored)" or "unknown", and
+# check_hardening.sh says why on the line before.
 for name in linux aarch64 x86_64-static aarch64-static; do
-  step "the hardening of the $name build" bash scripts/check_hardening.sh "$work/$name"
+  expected='[(]ignored[)]$|: unknown, ' step "the hardening of the $name build" \
+    bash scripts/check_hardening.sh "$work/$name"
   cat "$step_log"
 done
+
+# Whose code each program holds, from its link map: the Debian packages
+# whose files it links statically, and those whose libraries it loads.
+scripts=$work/$source/scripts
+builds=(linux aarch64 x86_64-static aarch64-static windows wasm)
+find_linked() {
+  local name
+  for name in "${builds[@]}"; do
+    node "$scripts/linked.mjs" "$work/$name" > "$work/$name.linked.json"
+  done
+}
+step "the libraries linked into each program" find_linked
+# The notices of those linked statically, for the files that hold them:
+# the static programs' archives, the Windows zip (written where CPack's
+# install takes it), the WebAssembly module and the page.
+write_notices() {
+  node "$scripts/notices.mjs" "$work/x86_64-static.linked.json" "$version" "x86-64 Linux" > "$work/x86_64.NOTICES"
+  node "$scripts/notices.mjs" "$work/aarch64-static.linked.json" "$version" "aarch64 Linux" > "$work/aarch64.NOTICES"
+  node "$scripts/notices.mjs" --crlf "$work/windows.linked.json" "$version" "64-bit Windows" > "$work/windows/NOTICES.txt"
+  node "$scripts/notices.mjs" "$work/wasm.linked.json" "$version" "WASI (WebAssembly) and the page" > "$work/wasm.NOTICES"
+}
+step "the notices of the libraries linked in" write_notices
 for name in linux aarch64; do
   for generator in DEB RPM; do
     step "cpack -G $generator in the $name build" pack "$name" "$generator"
@@ -166,33 +217,44 @@ rpms=("$work/linux/detcheck-$version-1.x86_64.rpm" "$work/aarch64/detcheck-$vers
 # and no warning, and shows its info tags; rpmlint finds nothing but the
 # missing signature, since signing is the distributor's step.
 lint_deb() {
+  if [ "$(id -u)" = 0 ]; then
+    echo "lintian runs as root here, and says so on the next line; it reads the package, nothing more:"
+  fi
   TMPDIR=$work lintian --pedantic --display-info --fail-on error,warning "$1"
 }
 lint_rpm() {
   rpmlint -c packaging/rpm/rpmlint.toml "$1" > "$work/rpmlint.log" || true
-  cat "$work/rpmlint.log"
+  sed '/^ *[0-9]* packages and /i\
+rpmlint counts the missing signature in the line below; signing an RPM package is its distributor'"'"'s step:' \
+    "$work/rpmlint.log"
   ! grep -E ': [EW]: ' "$work/rpmlint.log" | grep -v -E ': E: no-signature$'
 }
 for deb in "${debs[@]}"; do
-  step "lintian --pedantic --display-info $(basename "$deb")" lint_deb "$deb"
+  expected='^running with root privileges is not recommended!$' \
+    step "lintian --pedantic --display-info $(basename "$deb")" lint_deb "$deb"
   cat "$step_log"
 done
 for rpm in "${rpms[@]}"; do
-  step "rpmlint $(basename "$rpm")" lint_rpm "$rpm"
+  expected='^ 1 packages and 0 specfiles checked; 1 errors, 0 warnings' \
+    step "rpmlint $(basename "$rpm")" lint_rpm "$rpm"
   cat "$step_log"
 done
 
 # Each static program in a folder of its own, gzipped in a tar as ripgrep's
 # and fd's are: the program, stripped as the packages' are, its manual
-# page, the README and the licence. Each file in the tar is owned by root,
-# stamped SOURCE_DATE_EPOCH and mode 644 (the program 755), in name order.
+# page, a README of its own (not the source's), the licence and the
+# notices. Each file in the tar is owned by root, stamped
+# SOURCE_DATE_EPOCH and mode 644 (the program 755), in name order.
 tar_static() {
   local arch=$1 folder=detcheck-$version-$1-linux
   cmake --install "$work/$arch-static" --prefix "$work/$arch-installed" --strip
   mkdir "$work/$folder"
   cp -- "$work/$arch-installed/bin/detcheck" \
     "$work/$arch-installed/share/man/man1/detcheck.1" \
-    "$work/$source/README.md" "$work/$source/LICENSE" "$work/$folder/"
+    "$work/$source/LICENSE" "$work/$folder/"
+  cp -- "$work/$arch.NOTICES" "$work/$folder/NOTICES"
+  sed -e "s/@VERSION@/$version/g" -e "s/@ARCH@/$arch/g" "$work/$source/packaging/archive/README.md" \
+    > "$work/$folder/README.md"
   cd "$work"
   tar --create --format=ustar --sort=name --owner=0 --group=0 --numeric-owner \
     --mtime="@$SOURCE_DATE_EPOCH" "$folder" | gzip -9n > "$folder.tar.gz"
@@ -202,28 +264,50 @@ for arch in x86_64 aarch64; do
 done
 
 # The module for WASI runtimes without its function names and the names of
-# the tools that built it, as the packages' programs are stripped; and the
-# page made from it, one file that holds all it needs.
+# the tools that built it, as the packages' programs are stripped, with
+# the notices in a custom section, "notices"; and the page made from it,
+# one file that holds all it needs, the notices in its opening comment.
 wasm=detcheck-$version-wasm32-wasi.wasm
 web=detcheck-$version.html
 strip_module() {
-  wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/$wasm"
+  wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/stripped.wasm"
+  node "$scripts/wasm_section.mjs" "$work/stripped.wasm" notices "$work/wasm.NOTICES" "$work/$wasm"
 }
 step "$wasm" strip_module
-step "$web" bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web"
+step "$web" bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web" "$work/wasm.NOTICES"
 
-# The release, gathered with its sums in the scratch directory. Only a
-# release whose every part was made and passed its check reaches OUTDIR;
-# should the copy fail, what it copied is taken out again.
+# The release, gathered in the scratch directory with its bill of
+# materials, which says what each file holds, and its sums.
+sbom=detcheck-$version.cdx.json
 gather() {
   mkdir "$release"
   cp -- "$work/$source.tar.gz" "${debs[@]}" "${rpms[@]}" "$work/detcheck-$version-"*-linux.tar.gz \
     "$work/windows/detcheck-$version-win64.zip" "$work/$wasm" "$work/$web" "$release/"
+  node "$scripts/sbom.mjs" "$release" "$version" "source:$source.tar.gz" \
+    "program:detcheck_${version}_amd64.deb:$work/linux.linked.json" \
+    "program:detcheck-$version-1.x86_64.rpm:$work/linux.linked.json" \
+    "program:detcheck_${version}_arm64.deb:$work/aarch64.linked.json" \
+    "program:detcheck-$version-1.aarch64.rpm:$work/aarch64.linked.json" \
+    "program:detcheck-$version-x86_64-linux.tar.gz:$work/x86_64-static.linked.json" \
+    "program:detcheck-$version-aarch64-linux.tar.gz:$work/aarch64-static.linked.json" \
+    "program:detcheck-$version-win64.zip:$work/windows.linked.json" \
+    "program:$wasm:$work/wasm.linked.json" "page:$web:$work/wasm.linked.json" > "$release/$sbom"
   cd "$release"
-  sha256sum -- *.tar.gz *.deb *.rpm *.zip *.wasm *.html > SHA256SUMS
+  sha256sum -- *.tar.gz *.deb *.rpm *.zip *.wasm *.html *.cdx.json > SHA256SUMS
 }
-step "SHA256SUMS" gather
+step "SHA256SUMS and $sbom" gather
+# SHA256SUMS signed, if a key was given: the signature's trusted comment
+# names the release, and minisign reads the key with no password.
+if [ -n "$signing_key" ]; then
+  step "SHA256SUMS.minisig" minisign -S -s "$signing_key" -m "$release/SHA256SUMS" \
+    -x "$release/SHA256SUMS.minisig" -t "detcheck $version: SHA256SUMS"
+fi
+# Only a release whose every part was made and passed its check reaches
+# OUTDIR; should the copy fail, what it copied is taken out again.
 step "the copy to $out" cp -- "$release"/* "$out_path/"
 finished=yes
 echo "+ $out"
 cat "$out_path/SHA256SUMS"
+if [ -z "$signing_key" ]; then
+  echo "release.sh: the release is unsigned: SIGNING_KEY names no minisign secret key"
+fi
