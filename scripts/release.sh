@@ -197,11 +197,17 @@ step "the libraries linked into each program" find_linked
 # The notices of those linked statically, for the files that hold them:
 # the static programs' archives, the Windows zip (written where CPack's
 # install takes it), the WebAssembly module and the page.
+# The module travels alone, so its notices hold detcheck's licence too;
+# the page's comment opens with it.
 write_notices() {
   node "$scripts/notices.mjs" "$work/x86_64-static.linked.json" "$version" "x86-64 Linux" > "$work/x86_64.NOTICES"
   node "$scripts/notices.mjs" "$work/aarch64-static.linked.json" "$version" "aarch64 Linux" > "$work/aarch64.NOTICES"
-  node "$scripts/notices.mjs" --crlf "$work/windows.linked.json" "$version" "64-bit Windows" > "$work/windows/NOTICES.txt"
-  node "$scripts/notices.mjs" "$work/wasm.linked.json" "$version" "WASI (WebAssembly) and the page" > "$work/wasm.NOTICES"
+  node "$scripts/notices.mjs" --crlf --licence LICENSE.txt "$work/windows.linked.json" "$version" \
+    "64-bit Windows" > "$work/windows/NOTICES.txt"
+  node "$scripts/notices.mjs" --licence here "$work/wasm.linked.json" "$version" "WASI (WebAssembly)" \
+    > "$work/wasm.NOTICES"
+  node "$scripts/notices.mjs" --licence above "$work/wasm.linked.json" "$version" \
+    "the browser, as WebAssembly" > "$work/page.NOTICES"
 }
 step "the notices of the libraries linked in" write_notices
 for name in linux aarch64; do
@@ -274,7 +280,7 @@ strip_module() {
   node "$scripts/wasm_section.mjs" "$work/stripped.wasm" notices "$work/wasm.NOTICES" "$work/$wasm"
 }
 step "$wasm" strip_module
-step "$web" bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web" "$work/wasm.NOTICES"
+step "$web" bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web" "$work/page.NOTICES"
 
 # The release, gathered in the scratch directory with its bill of
 # materials, which says what each file holds, and its sums.
