@@ -13,11 +13,15 @@ const relink = (version) =>
   'another build of the library as the user chooses (-DDETCHECK_STATIC=ON for the static ' +
   'programs).';
 
-// Where Debian keeps the exact source of a package's version.
+// Where Debian keeps the exact source of a package's version: its source
+// package, and those it was built using, as its Built-Using field says.
 const debianSource = (pkg) =>
-  `Debian's source package ${pkg.source} ${pkg.sourceVersion}: \`apt-get source ` +
-  `${pkg.source}=${pkg.sourceVersion}\` on a Debian machine fetches it, and Debian's ` +
-  'snapshot archive keeps every version it has published.';
+  `Debian's source package ${pkg.source} ${pkg.sourceVersion}` +
+  (pkg.builtUsing
+    ? `, built using the source packages ${pkg.builtUsing}: \`apt-get source NAME=VERSION\` ` +
+      'fetches each of them'
+    : `: \`apt-get source ${pkg.source}=${pkg.sourceVersion}\` fetches it`) +
+  ' on a Debian machine, and Debian\'s snapshot archive keeps every version it has published.';
 
 const glibc = {
   name: 'the GNU C Library (glibc)',

@@ -93,13 +93,15 @@ const packages = new Map();
 function add(kind, pkg, file) {
   const key = `${kind} ${pkg}`;
   if (!packages.has(key)) {
-    const [name, architecture, version, source, sourceVersion] = execFileSync('dpkg-query',
-      ['-W', '-f', '${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}', pkg],
+    // Built-Using names the source packages whose code a package built
+    // from a source of its own (a cross compiler's C library) holds.
+    const [name, architecture, version, source, sourceVersion, builtUsing] = execFileSync('dpkg-query',
+      ['-W', '-f', '${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}\t${Built-Using}', pkg],
       { encoding: 'utf8' }).split('\t');
     if (!libraryOf(name)) {
       fail(`${name} is linked into ${program}, but scripts/libraries.mjs does not say what its licence asks`);
     }
-    packages.set(key, { kind, name, architecture, version, source, sourceVersion, files: new Set() });
+    packages.set(key, { kind, name, architecture, version, source, sourceVersion, builtUsing, files: new Set() });
   }
   packages.get(key).files.add(basename(file));
 }

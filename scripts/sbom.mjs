@@ -50,6 +50,7 @@ function debComponent(pkg, ref, linkage) {
       { name: 'detcheck:linkage', value: linkage },
       { name: 'detcheck:linked-files', value: pkg.files.join(' ') },
       { name: 'detcheck:debian-source', value: `${pkg.source} ${pkg.sourceVersion}` },
+      ...(pkg.builtUsing ? [{ name: 'detcheck:debian-built-using', value: pkg.builtUsing }] : []),
     ],
   };
 }
