@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 
 const TOP = join(dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(join(TOP, 'web', 'package.json'));
-const { Spec, Validation } = require('@cyclonedx/cyclonedx-library');
+const { Validation } = require('@cyclonedx/cyclonedx-library');
 
 const [releaseDir, sbomPath] = argv.slice(2);
 if (!releaseDir || !sbomPath) {
@@ -31,15 +31,19 @@ const fail = (message) => {
 const text = readFileSync(sbomPath, 'utf8');
 const bom = JSON.parse(text);
 
-const version = Object.values(Spec.Version).find((v) => v === bom.specVersion);
-if (!version) fail(`CycloneDX ${bom.specVersion}, which the library does not know`);
-let validator = new Validation.JsonStrictValidator(version);
+// The library's strict schema where it has one for the BOM's version (it
+// has none for 1.6, whose schema is strict itself), else the schema.
+const version = bom.specVersion;
+let errors;
 try {
-  validator._getSchemaFile() ?? (validator = new Validation.JsonValidator(version));
+  errors = await new Validation.JsonStrictValidator(version).validate(text);
 } catch {
-  validator = new Validation.JsonValidator(version);
+  try {
+    errors = await new Validation.JsonValidator(version).validate(text);
+  } catch (error) {
+    fail(`CycloneDX ${version}, which the library cannot validate: ${error.message}`);
+  }
 }
-const errors = await validator.validate(text);
 if (errors !== null) fail(`not valid CycloneDX ${version}:\n${JSON.stringify(errors, null, 2)}`);
 const libraryVersion = JSON.parse(readFileSync(require.resolve('@cyclonedx/cyclonedx-library/package.json'), 'utf8')).version;
 console.log(`${basename(sbomPath)}: valid CycloneDX ${version} JSON, as the schema of @cyclonedx/cyclonedx-library ${libraryVersion} has it`);
