@@ -61,14 +61,14 @@ if (/^\s*(Addr|VMA)\s+(Off|LMA)\s/.test(map[0])) {
 }
 
 // The shared libraries and DLLs the program loads, as its own headers name them.
-const tool = (name) => execFileSync(cached(name), name === 'CMAKE_READELF' ? ['-d', program] : ['-p', program],
-  { encoding: 'utf8' });
+// The build's own readelf or objdump, which know its target.
+const headers = (tool, option) => execFileSync(cached(tool), [option, program], { encoding: 'utf8' });
 let needed = [];
-const system = [];
+let system = [];
 if (program.endsWith('.exe')) {
-  for (const [, dll] of tool('CMAKE_OBJDUMP').matchAll(/DLL Name: (\S+)/g)) system.push(dll);
+  system = [...headers('CMAKE_OBJDUMP', '-p').matchAll(/DLL Name: (\S+)/g)].map((m) => m[1]);
 } else if (!program.endsWith('.wasm')) {
-  needed = [...tool('CMAKE_READELF').matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
+  needed = [...headers('CMAKE_READELF', '-d').matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
 }
 
 // The Debian package that holds PATH. dpkg keeps a path as the package
