@@ -47,7 +47,7 @@ fail() {
 # Every Debian package the release needs, as scripts/packages.sh lists
 # them, all looked for first, so that one line names every one missing.
 if ! missing=$(bash scripts/packages.sh --missing release); then
-  fail "missing Debian packages:" $missing "(bash scripts/packages.sh --apt release prints the line that installs them)"
+  fail "missing Debian packages: ${missing//$'\n'/ } (bash scripts/packages.sh --apt release prints the line that installs them)"
 fi
 if [ "$(uname -s)-$(uname -m)" != Linux-x86_64 ]; then
   fail "it runs on x86-64 Linux, not $(uname -s) $(uname -m)"
@@ -196,9 +196,8 @@ find_linked() {
 step "the libraries linked into each program" find_linked
 # The notices of those linked statically, for the files that hold them:
 # the static programs' archives, the Windows zip (written where CPack's
-# install takes it), the WebAssembly module and the page.
-# The module travels alone, so its notices hold detcheck's licence too;
-# the page's comment opens with it.
+# install takes it), the WebAssembly module, which travels alone and so
+# holds detcheck's licence too, and the page, whose comment opens with it.
 write_notices() {
   node "$scripts/notices.mjs" "$work/x86_64-static.linked.json" "$version" "x86-64 Linux" > "$work/x86_64.NOTICES"
   node "$scripts/notices.mjs" "$work/aarch64-static.linked.json" "$version" "aarch64 Linux" > "$work/aarch64.NOTICES"
