@@ -2,14 +2,15 @@
 // it, in each engine named: types and pastes recorded sessions at its
 // terminal, on a desktop and at a phone's width, and checks that the
 // terminal then shows what a Unix terminal shows for the same keys. In
-// Chromium it also checks the sign that the program computes, a phone
-// keyboard's input, the keys under the terminal, the page with axe-core,
-// that each way the page can fail is said plainly, and the page served.
+// Chromium it also checks the sign that the program computes, with a
+// worker held still as on a slow phone, a phone keyboard's input, the keys
+// under the terminal, the page with axe-core, that each way the page can
+// fail is said plainly, and the page served.
 //   node web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]
 // ENGINE is chromium, firefox or webkit (web/engines.mjs). Prints the time
 // from Enter on the last number of a 12x12 pass to the next prompt, when
-// the sign shows, and the time from Enter to the prompt of a new run:
-// measures, not tests.
+// the sign shows while held, and the time from Enter to the prompt of a
+// new run: measures, not tests.
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -34,6 +35,8 @@ const RUNNING = 'detcheck is running.';
 const COMPUTING = 'detcheck is computing\u2026';
 const BUSY_AFTER_MS = 300;
 const ENDED = 'detcheck ended with exit status 0.';
+// How long the held worker keeps each wait for a line from the page.
+const HOLD_MS = 1500;
 const STOPPED = 'detcheck was stopped by Ctrl-C.';
 
 const DESKTOP = { width: 1000, height: 900 };
@@ -273,36 +276,41 @@ async function pastedPass(tab, what) {
   console.log(`measure: ${what}: 12x12 pass, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`);
 }
 
-// Six 12x12 passes pasted at once, which the program computes without
-// waiting for a line: the status says that it computes, from BUSY_AFTER_MS
-// after the paste, then that it runs once it waits for the next line. The
-// terminal shows nothing else than without the sign. Ends with Ctrl-C.
+// The page with a worker held still, as on a slow phone: each time the
+// program waits for a line after the first, the page hears of it HOLD_MS
+// later. The hook comes after the worker's script, and stands in for the
+// postMessage that the script's functions call.
+function heldPage(page) {
+  const worker = page.match(/<script id="worker"[^>]*>([^]*?)<\/script>/)[1];
+  const hold = `self.postMessage = ((post) => (message) => {
+  if (message.waiting > 0) for (const until = performance.now() + ${HOLD_MS}; performance.now() < until;);
+  post(message);
+})(self.postMessage.bind(self));`;
+  return replaced(page, 'worker', `${worker}\n${hold}`);
+}
+
+// At the size prompt of the held page, a size typed: the status says that
+// the program computes, from BUSY_AFTER_MS after Enter, then that it runs
+// once the program waits for the next line. The terminal shows nothing of
+// it.
 async function busySign(tab, what) {
-  const PASSES = 6;
-  const { lines, output } = await session('order_twelve');
-  const pass = lines.slice(0, -1);
+  const { lines, output } = await session('full_pass');
   const parts = outputBetweenReads(output);
-  const results = parts.slice(1, -1).join('');
-  await waitForScreen(tab, parts[0], `${what}: before six 12x12 passes`);
-  const pasted = await pageClock(tab);
-  const passes = (pass.join('\n') + '\n').repeat(PASSES);
-  await paste(tab, passes);
-  const echoed = parts[0] + passes;
-  await waitForScreen(tab, echoed + results.repeat(PASSES), `${what}: six 12x12 passes`);
+  await waitForScreen(tab, parts[0], `${what}: before the size`);
+  await tab.type(lines[0]);
+  const entered = await pageClock(tab);
+  await tab.press('Enter');
+  await waitForStatus(tab, COMPUTING);
   await waitForStatus(tab, RUNNING);
-  const statuses = await statusesSince(tab, pasted);
+  await waitForScreen(tab, parts[0] + `${lines[0]}\n` + parts[1], `${what}: after the size`);
+  const statuses = await statusesSince(tab, entered);
   const texts = statuses.map((entry) => entry.text);
-  const shown = texts.indexOf(COMPUTING);
-  if (shown < 0 || texts[shown + 1] !== RUNNING || shown + 2 !== texts.length) {
-    throw new Error(`${what}: after six 12x12 passes pasted the status said "${texts.join('", then "')}"`);
+  if (texts.join() !== [COMPUTING, RUNNING].join()) {
+    throw new Error(`${what}: with the worker held the status said "${texts.join('", then "')}"`);
   }
-  const from = statuses[shown].at - pasted;
-  const to = statuses[shown + 1].at - pasted;
+  const [from, to] = statuses.map((entry) => entry.at - entered);
   if (from < BUSY_AFTER_MS) throw new Error(`${what}: "${COMPUTING}" after ${from.toFixed(0)} ms, before ${BUSY_AFTER_MS} ms`);
-  await control(tab, 'C');
-  await waitForStatus(tab, STOPPED);
-  console.log(`${what}: "${COMPUTING}" in the status while six 12x12 passes compute, then "${RUNNING}" at the prompt`);
-  console.log(`measure: ${what}: six 12x12 passes pasted: "${COMPUTING}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after the paste`);
+  console.log(`${what}: held ${HOLD_MS} ms: "${COMPUTING}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter; then "${RUNNING}"`);
 }
 
 // Each key that pastes, at an empty line: what it pastes must show, and
@@ -553,6 +561,20 @@ async function failures(browser, page) {
   }
 }
 
+// The sign that the program computes, in the page held still.
+async function held(browser, page) {
+  const scratch = await mkdtemp(join(tmpdir(), 'detcheck-held-'));
+  try {
+    const file = join(scratch, 'held.html');
+    await writeFile(file, heldPage(page));
+    const tab = await openPage(browser, pathToFileURL(file).href, DESKTOP);
+    await busySign(tab, 'chromium, desktop');
+    await tab.close();
+  } finally {
+    await rm(scratch, { recursive: true, force: true });
+  }
+}
+
 // The page served over HTTP, as the simplest server would, rather than
 // opened from the disk: it runs there too.
 async function served(browser, page) {
@@ -608,10 +630,6 @@ async function desktop(browser, url) {
   await tab.press('Enter');
   await waitForStatus(tab, RUNNING);
   await pastedPass(tab, what);
-  if (browser.engine === 'chromium') {
-    await tab.press('Enter');
-    await busySign(tab, what);
-  }
   // The button does the same.
   await tab.click('#restart');
   await waitForStatus(tab, RUNNING);
@@ -660,6 +678,7 @@ async function main() {
       await desktop(browser, url);
       await phone(browser, url);
       if (engine === 'chromium') {
+        await held(browser, page);
         await failures(browser, page);
         await served(browser, page);
       }
