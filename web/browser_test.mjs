@@ -1,16 +1,17 @@
 // Tests the page made by web/build.sh, opened from the disk as a user opens
-// it, in each engine named: types and pastes recorded sessions at its
-// terminal, on a desktop and at a phone's width, and checks that the
-// terminal then shows what a Unix terminal shows for the same keys. In
-// Chromium it also checks the sign that the program computes, with a
-// worker held still as on a slow phone, a phone keyboard's input, the keys
-// under the terminal, the page with axe-core, that each way the page can
-// fail is said plainly, and the page served.
+// it, in each engine named, at phones' sizes and a desktop's: types and
+// pastes recorded sessions at its terminal, and checks that the terminal
+// then shows what a Unix terminal shows for the same keys; that the
+// terminal, its status and its keys are on the screen all the while; that
+// an ended program says so there; and the sign that the program computes,
+// with a worker held still as on a slow phone. In Chromium it also checks a phone keyboard's
+// input, the keys under the terminal, the page with axe-core, that each way
+// the page can fail is said plainly, and the page served.
 //   node web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]
-// ENGINE is chromium, firefox or webkit (web/engines.mjs). Prints the time
-// from Enter on the last number of a 12x12 pass to the next prompt, when
-// the sign shows while held, and the time from Enter to the prompt of a
-// new run: measures, not tests.
+// ENGINE is chromium, firefox or webkit (web/engines.mjs). Prints the
+// terminal's size and where its status and keys are at each size, the time
+// from Enter on the last number of a 12x12 pass to the next prompt, and the
+// time from Enter to the prompt of a new run: measures, not tests.
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -35,15 +36,38 @@ const RUNNING = 'detcheck is running.';
 const COMPUTING = 'detcheck is computing\u2026';
 const BUSY_AFTER_MS = 300;
 const ENDED = 'detcheck ended with exit status 0.';
-// How long the held worker keeps each wait for a line from the page.
-const HOLD_MS = 1500;
 const STOPPED = 'detcheck was stopped by Ctrl-C.';
 
-const DESKTOP = { width: 1000, height: 900 };
-// Chromium's phone: a touch screen, 3 pixels to the point; the other two
-// engines' phone is only as narrow.
-const PHONE = { width: 390, height: 844 };
-const CHROMIUM_PHONE = { ...PHONE, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// The sizes the page is tested at: the smallest phone in use, a usual one
+// upright and on its side, and a desktop. In Chromium a phone is one: a
+// touch screen, with its pixels to the point; the other two engines are
+// given only its viewport, and only the usual phone upright and the desktop.
+const SIZES = [
+  { width: 320, height: 568, phone: true, deviceScaleFactor: 2 },
+  { width: 390, height: 844, phone: true, deviceScaleFactor: 3 },
+  { width: 844, height: 390, phone: true, deviceScaleFactor: 3 },
+  { width: 1280, height: 800, phone: false },
+];
+const SIZES_IN = { chromium: ['320x568', '390x844', '844x390', '1280x800'], firefox: ['390x844', '1280x800'],
+  webkit: ['390x844', '1280x800'] };
+const nameOf = (size) => `${size.width}x${size.height}`;
+const [PHONE, TURNED, DESKTOP] = ['390x844', '844x390', '1280x800'].map((name) => SIZES.find((size) => nameOf(size) === name));
+// Whether the page is at a touch screen: Chromium's phones.
+const touchAt = (engine, size) => engine === 'chromium' && size.phone;
+function viewportOf(engine, size) {
+  const { width, height } = size;
+  return touchAt(engine, size) ? { width, height, deviceScaleFactor: size.deviceScaleFactor, isMobile: true, hasTouch: true }
+    : { width, height };
+}
+// The columns the terminal must have at a width of 390 pixels or more, for
+// the size prompt on one line with the cursor after it, and the smallest
+// font it may take for them. (The page aims at room for a size after it
+// too, which WebKitGTK's font, whose cells are whole pixels, leaves no room
+// for at 390 pixels.)
+const PROMPT_COLUMNS = SIZE_PROMPT.length + 1;
+const MIN_FONT_SIZE = 11;
+// How long the held worker keeps each wait for a line from the page.
+const HOLD_MS = 1500;
 
 const args = argv.slice(2);
 const screenshotsAt = args.indexOf('--screenshots');
@@ -226,9 +250,9 @@ async function typeKeys(tab, keys) {
 // for it, each with a slip mended by the editing keys; then Ctrl-D at the
 // start of a line, by END, where the program ends with status 0. A Unix
 // terminal shows the output with each line as typed after the prompt it
-// answers. At a phone's width the page must fit at each prompt. No line
-// takes long enough for the sign that the program computes.
-async function typedPass(tab, what, { end = (t) => control(t, 'D'), phone = false } = {}) {
+// answers. The page must fit its window at each prompt. No line takes long
+// enough for the sign that the program computes.
+async function typedPass(tab, what, { end = (t) => control(t, 'D') } = {}) {
   const { lines, output } = await session('full_pass');
   const parts = outputBetweenReads(output);
   const since = await pageClock(tab);
@@ -236,15 +260,16 @@ async function typedPass(tab, what, { end = (t) => control(t, 'D'), phone = fals
   for (const [index, line] of lines.slice(0, -1).entries()) {
     expected += parts[index];
     await waitForScreen(tab, expected, `${what}: typed 2x2 pass, before "${line}"`);
-    if (phone) await checkFits(tab, `${what}: before "${line}"`);
+    await checkFits(tab, `${what}: before "${line}"`);
     const slip = SLIPS.find((entry) => entry.line === line);
     await typeKeys(tab, slip ? slip.keys : [line]);
     expected += `${line}\n`;
   }
   expected += parts[lines.length - 1];
   await waitForScreen(tab, expected, `${what}: typed 2x2 pass, at its end`);
+  const ended = await pageClock(tab);
   await end(tab);
-  await waitForStatus(tab, ENDED);
+  await checkEnded(tab, `${what}: typed 2x2 pass, after Ctrl-D`, ENDED, ended);
   await waitForScreen(tab, expected, `${what}: typed 2x2 pass, after Ctrl-D`);
   const computing = (await statusesSince(tab, since)).filter((entry) => entry.text === COMPUTING);
   if (computing.length > 0) throw new Error(`${what}: typed 2x2 pass: the status said "${COMPUTING}"`);
@@ -269,11 +294,30 @@ async function pastedPass(tab, what) {
   const expected = echoed + parts.slice(1, last + 1).join('') + `${lines[last]}\n` + parts.slice(last + 1).join('');
   await waitForScreen(tab, expected, `${what}: pasted 12x12 pass, after its last number`);
   const elapsed = performance.now() - before;
+  const ended = await pageClock(tab);
   await typeLine(tab, '0x0');
-  await waitForStatus(tab, ENDED);
+  await checkEnded(tab, `${what}: pasted 12x12 pass, after 0x0`, ENDED, ended);
   await waitForScreen(tab, expected + '0x0', `${what}: pasted 12x12 pass, after 0x0`);
   console.log(`${what}: a 12x12 pass pasted with Ctrl+V: the screen a Unix terminal shows, status 0`);
   console.log(`measure: ${what}: 12x12 pass, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`);
+}
+
+// The status, once the program ended at START (on the page's clock) with
+// STATUS: said once, in the page's one live region, as screen readers hear
+// it, with the button that starts the program again, in view with the
+// rest.
+async function checkEnded(tab, what, status, start) {
+  await waitForStatus(tab, status);
+  await checkFits(tab, what, { restart: true });
+  const { said, regions } = await tab.evaluate((from) => ({
+    said: window.statuses.filter((entry) => entry.at >= from).map((entry) => entry.text),
+    // The terminal's own, which reads out what the program writes, apart.
+    regions: [...document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]')]
+      .filter((region) => !document.getElementById('terminal').contains(region)).length,
+  }), start);
+  if (said.length !== 1 || regions !== 1) {
+    throw new Error(`${what}: after the end the status said "${said.join('", then "')}", in ${regions} live regions`);
+  }
 }
 
 // The page with a worker held still, as on a slow phone: each time the
@@ -290,9 +334,9 @@ function heldPage(page) {
 }
 
 // At the size prompt of the held page, a size typed: the status says that
-// the program computes, from BUSY_AFTER_MS after Enter, then that it runs
-// once the program waits for the next line. The terminal shows nothing of
-// it.
+// the program computes, from BUSY_AFTER_MS after Enter, in view with the
+// rest; the status says that it runs
+// once it waits for the next line. The terminal shows nothing of it.
 async function busySign(tab, what) {
   const { lines, output } = await session('full_pass');
   const parts = outputBetweenReads(output);
@@ -301,6 +345,7 @@ async function busySign(tab, what) {
   const entered = await pageClock(tab);
   await tab.press('Enter');
   await waitForStatus(tab, COMPUTING);
+  await checkFits(tab, `${what}: computing`);
   await waitForStatus(tab, RUNNING);
   await waitForScreen(tab, parts[0] + `${lines[0]}\n` + parts[1], `${what}: after the size`);
   const statuses = await statusesSince(tab, entered);
@@ -310,7 +355,21 @@ async function busySign(tab, what) {
   }
   const [from, to] = statuses.map((entry) => entry.at - entered);
   if (from < BUSY_AFTER_MS) throw new Error(`${what}: "${COMPUTING}" after ${from.toFixed(0)} ms, before ${BUSY_AFTER_MS} ms`);
-  console.log(`${what}: held ${HOLD_MS} ms: "${COMPUTING}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter; then "${RUNNING}"`);
+  console.log(`${what}: held ${HOLD_MS} ms: "${COMPUTING}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter, in view; then "${RUNNING}"`);
+}
+
+// Starts a new run of the program, by Ctrl-C and Enter, and waits for its
+// first prompt.
+async function newRun(tab, what) {
+  if ((await statusOf(tab)).startsWith(RUNNING)) {
+    await focusTerminal(tab);
+    await control(tab, 'C');
+    await waitForStatus(tab, STOPPED);
+  }
+  await focusTerminal(tab);
+  await tab.press('Enter');
+  await waitForStatus(tab, RUNNING);
+  await waitForScreen(tab, SIZE_PROMPT, what);
 }
 
 // Each key that pastes, at an empty line: what it pastes must show, and
@@ -357,9 +416,10 @@ async function otherKeys(tab, what) {
   console.log(`${what}: Ctrl-D inside a line sends it without a line end; Ctrl-C stops the program; Tab leaves the terminal`);
 }
 
-// A 3x3 pass, each line typed at its prompt, for the screenshot: det(A) = 24
-// and det(B) = 1.
+// A 3x3 pass from a new run, each line typed at its prompt, for the
+// screenshot: det(A) = 24 and det(B) = 1.
 async function threeByThree(tab, file) {
+  await newRun(tab, 'before a 3x3 pass');
   const lines = ['3x3', '2 -1 0', '1 3 2', '0 1 4', '1 2 3', '0 1 4', '5 6 0'];
   for (const [index, line] of lines.entries()) {
     await waitForEnding(tab, index === 0 ? SIZE_PROMPT : ROW_PROMPT, `3x3 pass, before "${line}"`);
@@ -387,21 +447,38 @@ async function restartTime(tab, what, runs) {
 }
 
 // Fails unless the page comes to fit its window (it fits the terminal to a
-// new width once the browser has laid it out): no sideways scrolling, of
-// the page or of the terminal, and the cursor's cell inside the terminal.
-async function checkFits(tab, what) {
+// new size once the browser has laid it out): the terminal, the status and
+// the keys under it each inside the viewport, with the button that starts
+// the program again where RESTART says it shows, and the page unscrolled;
+// no sideways scrolling, of the page or of the terminal; the cursor's cell
+// inside the terminal; and, 390 pixels wide or more, the size prompt and a
+// size on one line, in a font no smaller than MIN_FONT_SIZE.
+async function checkFits(tab, what, { restart = false } = {}) {
   const deadline = Date.now() + WAIT_LIMIT_MS;
-  let misfit = await misfitOf(tab);
+  let misfit = await misfitOf(tab, restart);
   while (misfit && Date.now() < deadline) {
     await sleep(POLL_MS);
-    misfit = await misfitOf(tab);
+    misfit = await misfitOf(tab, restart);
   }
   if (misfit) throw new Error(`${what}: ${misfit}`);
 }
 
 // What keeps the page from fitting its window, or null.
-function misfitOf(tab) {
-  return tab.evaluate(() => {
+function misfitOf(tab, restart) {
+  return tab.evaluate((restartShown, promptColumns, minFontSize) => {
+    const outside = (element) => {
+      const { left, top, right, bottom, width } = element.getBoundingClientRect();
+      if (width > 0 && left >= 0 && top >= 0 && right <= window.innerWidth && bottom <= window.innerHeight) return null;
+      return `#${element.id} (${left}, ${top}, ${right}, ${bottom}) is not inside the viewport, ${window.innerWidth}x${window.innerHeight}`;
+    };
+    const restartButton = document.getElementById('restart');
+    if (restartButton.hidden === restartShown) return `the button to start again is ${restartShown ? 'hidden' : 'shown'}`;
+    const shown = ['terminal', 'status-bar', 'control-keys', ...(restartShown ? ['restart'] : [])];
+    const out = shown.map((id) => outside(document.getElementById(id))).find((misfit) => misfit);
+    if (out) return out;
+    if (window.scrollY !== 0) return `the page is scrolled down by ${window.scrollY} px`;
+    if (window.innerWidth >= 390 && terminal.cols < promptColumns) return `the terminal has ${terminal.cols} columns`;
+    if (terminal.options.fontSize < minFontSize) return `the terminal's font is ${terminal.options.fontSize} px`;
     window.scrollTo(100, window.scrollY);
     const box = document.getElementById('terminal').getBoundingClientRect();
     const screenBox = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
@@ -419,7 +496,22 @@ function misfitOf(tab) {
       return `the cursor (${left}, ${top}) is outside the terminal (${box.left}, ${box.top}, ${box.right}, ${box.bottom})`;
     }
     return null;
+  }, restart, PROMPT_COLUMNS, MIN_FONT_SIZE);
+}
+
+// Prints where the page's working parts are at WHAT's size: the terminal's
+// columns, rows and font, and the status's and the keys' top and bottom
+// against the viewport's height.
+async function showLayout(tab, what) {
+  const layout = await tab.evaluate(() => {
+    const span = (id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      return `${Math.round(box.top)}-${Math.round(box.bottom)}`;
+    };
+    return `${terminal.cols} columns, ${terminal.rows} rows, font ${terminal.options.fontSize} px; `
+      + `status ${span('status-bar')}, keys ${span('control-keys')} of ${window.innerWidth}x${window.innerHeight}`;
   });
+  console.log(`measure: ${what}: ${layout}`);
 }
 
 // The 2x2 pass typed as a phone's keyboard sends it, in input and
@@ -471,8 +563,8 @@ async function phoneTurned(tab, what) {
   await tab.press('Enter');
   await waitForScreen(tab, SIZE_PROMPT, `${what}: turned`);
   await tab.type('9'.repeat(60));
-  for (const [width, height] of [[PHONE.height, PHONE.width], [PHONE.width, PHONE.height]]) {
-    await tab.page.setViewport({ ...CHROMIUM_PHONE, width, height });
+  for (const { width, height } of [TURNED, PHONE]) {
+    await tab.page.setViewport(viewportOf('chromium', { ...PHONE, width, height }));
     await waitForScreen(tab, SIZE_PROMPT + '9'.repeat(60), `${what}: at ${width}x${height}`);
     await checkFits(tab, `${what}: at ${width}x${height}`);
   }
@@ -546,7 +638,7 @@ async function failures(browser, page) {
     for (const row of FAILURES) {
       const file = join(scratch, `${row.id}.html`);
       await writeFile(file, replaced(page, row.id, row.text));
-      const tab = await browser.open(pathToFileURL(file).href, DESKTOP,
+      const tab = await browser.open(pathToFileURL(file).href, viewportOf('chromium', DESKTOP),
         (opened) => opened.page.evaluateOnNewDocument(keepStatuses));
       await waitForStatus(tab, row.says);
       const statuses = await tab.evaluate(() => window.statuses.map((entry) => entry.text));
@@ -561,20 +653,6 @@ async function failures(browser, page) {
   }
 }
 
-// The sign that the program computes, in the page held still.
-async function held(browser, page) {
-  const scratch = await mkdtemp(join(tmpdir(), 'detcheck-held-'));
-  try {
-    const file = join(scratch, 'held.html');
-    await writeFile(file, heldPage(page));
-    const tab = await openPage(browser, pathToFileURL(file).href, DESKTOP);
-    await busySign(tab, 'chromium, desktop');
-    await tab.close();
-  } finally {
-    await rm(scratch, { recursive: true, force: true });
-  }
-}
-
 // The page served over HTTP, as the simplest server would, rather than
 // opened from the disk: it runs there too.
 async function served(browser, page) {
@@ -584,7 +662,7 @@ async function served(browser, page) {
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   try {
-    const tab = await browser.open(`http://127.0.0.1:${server.address().port}/`, DESKTOP);
+    const tab = await browser.open(`http://127.0.0.1:${server.address().port}/`, viewportOf('chromium', DESKTOP));
     await waitForStatus(tab, RUNNING);
     await waitForScreen(tab, SIZE_PROMPT, 'served');
     await tab.close();
@@ -622,70 +700,90 @@ async function openPage(browser, url, viewport) {
   return tab;
 }
 
-async function desktop(browser, url) {
-  const what = `${browser.engine}, desktop`;
-  const tab = await openPage(browser, url, DESKTOP);
-  await typedPass(tab, what);
-  // Enter once the program has ended: a new run, on a clean screen.
-  await tab.press('Enter');
-  await waitForStatus(tab, RUNNING);
-  await pastedPass(tab, what);
-  // The button does the same.
-  await tab.click('#restart');
+// The page at SIZE in BROWSER's engine, from URL, and held still from
+// HELD_URL: at every size, the typed and the pasted pass, the end of the
+// program and the sign that it computes; at the desktop's,
+// the keys that paste, the other control keys, restarts, the help and
+// axe-core; at a touch screen's usual size, a phone keyboard's input, the
+// phone turned, the help and axe-core; and, with --screenshots, in
+// Chromium, a picture of the page at each of those.
+async function atSize(browser, url, heldUrl, size) {
+  const { engine } = browser;
+  const what = `${engine}, ${nameOf(size)}`;
+  const touch = touchAt(engine, size);
+  const viewport = viewportOf(engine, size);
+  const press = (selector) => (touch ? tab.page.tap(selector) : tab.click(selector));
+  const tab = await openPage(browser, url, viewport);
+  await checkFits(tab, `${what}: opened`);
+  await showLayout(tab, what);
+  // On a touch screen, the key under the terminal ends the input.
+  await typedPass(tab, what, { end: touch ? () => press('#end-input') : undefined });
+  // The button starts the program again: tapped, or reached with Tab from
+  // the terminal and pressed with Enter.
+  if (!touch) {
+    await tab.press('Tab');
+    const focused = await tab.evaluate(() => document.activeElement.id);
+    if (focused !== 'restart') throw new Error(`${what}: after the end, Tab from the terminal reaches "${focused}"`);
+  }
+  await (touch ? press('#restart') : tab.press('Enter'));
   await waitForStatus(tab, RUNNING);
   await waitForScreen(tab, SIZE_PROMPT, `${what}: after the button`);
-  console.log(`${what}: Enter and the button each start the program again, on a clean screen`);
-  await focusTerminal(tab);
-  await pasteKeys(tab, what);
-  await otherKeys(tab, what);
-  await tab.press('Enter');
-  await waitForScreen(tab, SIZE_PROMPT, `${what}: before the restarts`);
-  await restartTime(tab, what, 9);
-  await checkHelp(tab, what, 'keyboard');
-  if (browser.engine === 'chromium') await checkAccessibility(tab, what);
-  if (screenshotsIn && browser.engine === 'chromium') await threeByThree(tab, join(screenshotsIn, 'page.png'));
-  await tab.close();
-}
-
-async function phone(browser, url) {
-  const what = `${browser.engine}, phone`;
-  const chromium = browser.engine === 'chromium';
-  const tab = await openPage(browser, url, chromium ? CHROMIUM_PHONE : PHONE);
-  // On a touch screen, the key under the terminal ends the input.
-  await typedPass(tab, what, { phone: true, end: chromium ? (t) => t.page.tap('#end-input') : undefined });
-  await tab.press('Enter');
-  await waitForStatus(tab, RUNNING);
   await pastedPass(tab, what);
-  if (chromium) {
-    await tab.page.tap('#restart');
-    await waitForStatus(tab, RUNNING);
+  console.log(`${what}: the page in view at each step; when the program ends, the status says so once, with the button`);
+  if (size === DESKTOP) {
+    await newRun(tab, `${what}: before the paste keys`);
+    await pasteKeys(tab, what);
+    await otherKeys(tab, what);
+    await tab.press('Enter');
+    await waitForScreen(tab, SIZE_PROMPT, `${what}: before the restarts`);
+    await restartTime(tab, what, 9);
+    await checkHelp(tab, what, 'keyboard');
+    if (engine === 'chromium') await checkAccessibility(tab, what);
+  }
+  if (touch && size === PHONE) {
+    await newRun(tab, `${what}: before the phone's keyboard`);
     await phoneKeyboard(tab, what);
     await phoneTurned(tab, what);
     await checkHelp(tab, what, 'touch');
-    await checkAccessibility(tab, what);
-    if (screenshotsIn) await threeByThree(tab, join(screenshotsIn, 'page-phone.png'));
+    await control(tab, 'D');
+    await waitForStatus(tab, ENDED);
+    await checkAccessibility(tab, `${what}, ended`);
+  }
+  if (screenshotsIn && engine === 'chromium') {
+    if (size === DESKTOP) await threeByThree(tab, join(screenshotsIn, 'page.png'));
+    if (size === PHONE) await threeByThree(tab, join(screenshotsIn, 'page-phone.png'));
   }
   await tab.close();
+  const held = await openPage(browser, heldUrl, viewport);
+  await busySign(held, what);
+  await held.close();
 }
 
 async function main() {
   const page = await readFile(pageFile, 'utf8');
   const url = pathToFileURL(resolve(pageFile)).href;
-  for (const engine of engines) {
-    const started = performance.now();
-    const browser = await launch(engine);
-    try {
-      await desktop(browser, url);
-      await phone(browser, url);
-      if (engine === 'chromium') {
-        await held(browser, page);
-        await failures(browser, page);
-        await served(browser, page);
+  const scratch = await mkdtemp(join(tmpdir(), 'detcheck-held-'));
+  const heldFile = join(scratch, 'held.html');
+  await writeFile(heldFile, heldPage(page));
+  try {
+    for (const engine of engines) {
+      const started = performance.now();
+      const browser = await launch(engine);
+      try {
+        for (const name of SIZES_IN[engine]) {
+          await atSize(browser, url, pathToFileURL(heldFile).href, SIZES.find((size) => nameOf(size) === name));
+        }
+        if (engine === 'chromium') {
+          await failures(browser, page);
+          await served(browser, page);
+        }
+      } finally {
+        await browser.close();
       }
-    } finally {
-      await browser.close();
+      console.log(`measure: ${engine}: all of its cases in ${((performance.now() - started) / 1000).toFixed(0)} s`);
     }
-    console.log(`measure: ${engine}: all of its cases in ${((performance.now() - started) / 1000).toFixed(0)} s`);
+  } finally {
+    await rm(scratch, { recursive: true, force: true });
   }
   if (faults.length > 0) throw new Error(faults.join('\n'));
   // What WebKit's driver cannot watch.

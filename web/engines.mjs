@@ -37,6 +37,8 @@ const MINIBROWSER = readdirSync('/usr/lib')
   .map((folder) => `/usr/lib/${folder}/webkit2gtk-4.1/MiniBrowser`)
   .find((path) => existsSync(path));
 const MINIBROWSER_MIN_WIDTH = 447;
+// More than the height of MiniBrowser's bar above its page.
+const MINIBROWSER_BAR = 120;
 const START_LIMIT_MS = 30000;
 
 export async function launch(engine) {
@@ -192,6 +194,9 @@ async function webkitBrowser() {
         await driver.manage().window().setRect({ width: viewport.width, height: viewport.height });
         await driver.get(url);
       } else {
+        // A window as tall as the frame and the browser's bar above it, so
+        // that a click reaches what is at the bottom of the frame.
+        await driver.manage().window().setRect({ width: MINIBROWSER_MIN_WIDTH, height: viewport.height + MINIBROWSER_BAR });
         const frame = join(scratch, 'frame.html');
         await writeFile(frame, `<!DOCTYPE html><html><body style="margin:0"><iframe src="${url}" title="detcheck" `
           + `style="width:${viewport.width}px;height:${viewport.height}px;border:0"></iframe></body></html>`);

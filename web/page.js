@@ -17,9 +17,19 @@ const ERASE = '\x7f'; // Backspace
 // keyboard says it for every key, and gives the text in input events.
 const UNIDENTIFIED_KEY_CODE = 229;
 // The terminal fits its columns to the page's width, up to a desktop
-// terminal's 80; a narrower one wraps long lines, as a terminal does.
+// terminal's 80, and its rows to the height the page leaves it; a narrower
+// one wraps long lines, as a terminal does. On a narrow screen the font
+// shrinks until the size prompt and a size typed after it fit on one line
+// (57 columns), but stays readable, at 11 CSS pixels or more.
 const MAX_COLUMNS = 80;
-const ROWS = 24;
+const MIN_COLUMNS = 57;
+const FONT_SIZES = [15, 14, 13, 12.5, 12, 11.5, 11];
+const MIN_ROWS = 3;
+// The width the terminal keeps for its scroll bar, in CSS pixels: on a
+// touch screen, whose terminal scrolls by a swipe, and in a window as
+// narrow as a phone, a thin one, which leaves it the columns above.
+const THIN_SCROLL_BAR = 4;
+const THIN_SCROLL_BAR_WHERE = window.matchMedia('(pointer: coarse), (max-width: 30rem)');
 const SCROLLBACK_LINES = 10000;
 // How long the program may compute, without waiting for a line, before the
 // status says so: long enough that a usual step never shows it.
@@ -28,15 +38,19 @@ const RUNNING_STATUS = 'detcheck is running.';
 
 const terminal = new Terminal({
   cols: MAX_COLUMNS,
-  rows: ROWS,
+  fontSize: FONT_SIZES[0],
   scrollback: SCROLLBACK_LINES,
   screenReaderMode: true,
   cursorBlink: true,
   // The line being typed is reflowed with the rest when the width changes,
   // and the line editor goes on from where the terminal puts it.
   reflowCursorLine: true,
+  theme: { overviewRulerBorder: '#000000' },
 });
 const fitAddon = new FitAddon.FitAddon();
+const page = document.querySelector('main');
+const terminalBox = document.getElementById('terminal');
+const statusBar = document.getElementById('status-bar');
 const statusLine = document.getElementById('status');
 const restartButton = document.getElementById('restart');
 const endInputButton = document.getElementById('end-input');
@@ -59,6 +73,7 @@ let busyTimer = null;
 // again (by Enter or the button) and the keys under the terminal used.
 function say(message, { restartable = false, keysUsable = false } = {}) {
   statusLine.textContent = message;
+  statusBar.classList.toggle('ended', restartable);
   restartButton.hidden = !restartable;
   endInputButton.disabled = !keysUsable;
   stopButton.disabled = !keysUsable;
@@ -137,7 +152,9 @@ function endWorker() {
 // Ends the program, if it still runs, and says so with MESSAGE.
 function stop(message) {
   endWorker();
-  say(`${message} Press Enter in the terminal, or the button, to start again.`, { restartable: true });
+  // The cursor hidden, since nothing more will be read.
+  terminal.write('\x1b[?25l');
+  say(`${message} Enter starts it again.`, { restartable: true });
 }
 
 // Ends the program, which could not start or failed as it ran, and says
@@ -200,14 +217,32 @@ async function start() {
   terminal.focus();
 }
 
-// Fits the terminal's columns to the page's width.
-function fitWidth() {
-  const proposed = fitAddon.proposeDimensions();
+// Fits the terminal to its box: the largest font of FONT_SIZES that gives
+// it MIN_COLUMNS columns (or the smallest, on a narrower screen), and the
+// rows its height holds.
+function fit() {
+  const scrollBar = THIN_SCROLL_BAR_WHERE.matches ? THIN_SCROLL_BAR : undefined;
+  if (terminal.options.overviewRuler.width !== scrollBar) terminal.options.overviewRuler = { width: scrollBar };
+  let proposed = null;
+  for (const size of FONT_SIZES) {
+    if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
+    proposed = fitAddon.proposeDimensions();
+    if (!proposed || proposed.cols >= MIN_COLUMNS) break;
+  }
   if (!proposed) return;
   const columns = Math.min(MAX_COLUMNS, proposed.cols);
-  if (columns === terminal.cols) return;
-  terminal.resize(columns, ROWS);
+  const rows = Math.max(MIN_ROWS, proposed.rows);
+  if (columns === terminal.cols && rows === terminal.rows) return;
+  terminal.resize(columns, rows);
   editor.resize(columns);
+}
+
+// Makes the page as tall as what the screen shows of it, which an on-screen
+// keyboard makes shorter where the browser reports it (visualViewport):
+// the terminal, its status and its keys then stay above the keyboard.
+function fitHeight() {
+  const shown = window.visualViewport;
+  if (shown) page.style.height = `${Math.round(shown.height * shown.scale)}px`;
 }
 
 // A key under the terminal: what its key sends, then the terminal focused
@@ -275,10 +310,14 @@ function pastes(event) {
 
 async function main() {
   terminal.loadAddon(fitAddon);
-  terminal.open(document.getElementById('terminal'));
+  terminal.open(terminalBox);
   editor = new LineEditor(terminal.cols);
-  fitWidth();
-  window.addEventListener('resize', fitWidth);
+  fitHeight();
+  fit();
+  // The terminal's box changes with the window, the phone turned, the
+  // on-screen keyboard, and the status and the keys under it.
+  new ResizeObserver(fit).observe(terminalBox);
+  window.visualViewport?.addEventListener('resize', fitHeight);
   terminal.onData(typed);
   // Tab and Shift-Tab move to the page's other controls, as on any page, so
   // that the keyboard alone can leave the terminal; a pasted tab is still
@@ -288,7 +327,7 @@ async function main() {
   restartButton.addEventListener('click', start);
   controlKey(endInputButton, END_OF_INPUT);
   controlKey(stopButton, INTERRUPT);
-  takeTextInput(document.getElementById('terminal'));
+  takeTextInput(terminalBox);
   await start();
 }
 
