@@ -3,8 +3,9 @@
 // pastes recorded sessions at its terminal, and checks that the terminal
 // then shows what a Unix terminal shows for the same keys; that the
 // terminal, its status and its keys are on the screen all the while; that
-// an ended program says so there; and the sign that the program computes,
-// with a worker held still as on a slow phone. In Chromium it also checks a phone keyboard's
+// an ended program says so there; that each example types its pass as a
+// paste does; and the sign that the program computes, with a worker held
+// still as on a slow phone. In Chromium it also checks a phone keyboard's
 // input, the keys under the terminal, the page with axe-core, that each way
 // the page can fail is said plainly, and the page served.
 //   node web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]
@@ -305,19 +306,21 @@ async function pastedPass(tab, what) {
 // The status, once the program ended at START (on the page's clock) with
 // STATUS: said once, in the page's one live region, as screen readers hear
 // it, with the button that starts the program again, in view with the
-// rest.
+// rest. The examples can no longer be used.
 async function checkEnded(tab, what, status, start) {
   await waitForStatus(tab, status);
   await checkFits(tab, what, { restart: true });
-  const { said, regions } = await tab.evaluate((from) => ({
+  const { said, regions, examples } = await tab.evaluate((from) => ({
     said: window.statuses.filter((entry) => entry.at >= from).map((entry) => entry.text),
     // The terminal's own, which reads out what the program writes, apart.
     regions: [...document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]')]
       .filter((region) => !document.getElementById('terminal').contains(region)).length,
+    examples: [...document.querySelectorAll('#examples button')].filter((button) => !button.disabled).length,
   }), start);
   if (said.length !== 1 || regions !== 1) {
     throw new Error(`${what}: after the end the status said "${said.join('", then "')}", in ${regions} live regions`);
   }
+  if (examples > 0) throw new Error(`${what}: ${examples} examples can be used after the end`);
 }
 
 // The page with a worker held still, as on a slow phone: each time the
@@ -335,7 +338,7 @@ function heldPage(page) {
 
 // At the size prompt of the held page, a size typed: the status says that
 // the program computes, from BUSY_AFTER_MS after Enter, in view with the
-// rest; the status says that it runs
+// rest; the examples do nothing meanwhile; the status says that it runs
 // once it waits for the next line. The terminal shows nothing of it.
 async function busySign(tab, what) {
   const { lines, output } = await session('full_pass');
@@ -346,6 +349,12 @@ async function busySign(tab, what) {
   await tab.press('Enter');
   await waitForStatus(tab, COMPUTING);
   await checkFits(tab, `${what}: computing`);
+  const before = await screen(tab);
+  const used = await tab.evaluate(() => [...document.querySelectorAll('#examples button')].filter((button) => {
+    button.click();
+    return !button.disabled;
+  }).length);
+  if (used > 0 || (await screen(tab)) !== before) throw new Error(`${what}: an example could be used while computing`);
   await waitForStatus(tab, RUNNING);
   await waitForScreen(tab, parts[0] + `${lines[0]}\n` + parts[1], `${what}: after the size`);
   const statuses = await statusesSince(tab, entered);
@@ -355,7 +364,83 @@ async function busySign(tab, what) {
   }
   const [from, to] = statuses.map((entry) => entry.at - entered);
   if (from < BUSY_AFTER_MS) throw new Error(`${what}: "${COMPUTING}" after ${from.toFixed(0)} ms, before ${BUSY_AFTER_MS} ms`);
-  console.log(`${what}: held ${HOLD_MS} ms: "${COMPUTING}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter, in view; then "${RUNNING}"`);
+  console.log(`${what}: held ${HOLD_MS} ms: "${COMPUTING}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter, in view, the examples unused; then "${RUNNING}"`);
+}
+
+// The last line of a pass, "a x b = c", from the screen, as numbers.
+function productLine(shown) {
+  const found = [...shown.matchAll(/^(-?\d+) x (-?\d+) = (-?\d+)$/gm)].at(-1);
+  if (!found) throw new Error(`no product of determinants on the screen:\n${shown}`);
+  return found.slice(1).map(BigInt);
+}
+
+// Waits until a pass has ended at the size prompt, and gives the screen.
+async function passDone(tab, what) {
+  const prompt = asShown(SIZE_PROMPT);
+  await waitUntilScreen(tab, (shown) => shown.endsWith(prompt) && shown.includes('Product of determinant values'),
+    '... a pass, then the size prompt', what);
+  return screen(tab);
+}
+
+// Each example, from a new run's size prompt, pressed as a user presses it
+// (tapped on a touch screen; elsewhere the first reached with Tab and
+// pressed with Enter, the others clicked): the screen must be the one the
+// same lines pasted give, the pass must be the one the example claims, and
+// the page must fit. An example does nothing in the middle of a pass.
+async function examples(tab, what, touch) {
+  // As entries, whose order WebDriver keeps, as it does not an object's.
+  const all = await tab.evaluate(() => Object.entries(EXAMPLES));
+  const shown = [];
+  for (const [index, [id, lines]] of all.entries()) {
+    await newRun(tab, `${what}: before example ${id}`);
+    await waitForUsable(tab, id);
+    if (touch) {
+      await tab.page.tap(`#${id}`);
+    } else if (index === 0) {
+      await focusTerminal(tab);
+      for (let tabs = 0; tabs < 3; tabs++) await tab.press('Tab');
+      const focused = await tab.evaluate(() => document.activeElement.id);
+      if (focused !== id) throw new Error(`${what}: three Tabs from the terminal reach "${focused}", not ${id}`);
+      await tab.press('Enter');
+    } else {
+      await tab.click(`#${id}`);
+    }
+    const typed = await passDone(tab, `${what}: example ${id}`);
+    await checkFits(tab, `${what}: example ${id}`);
+    await newRun(tab, `${what}: before pasting example ${id}`);
+    await paste(tab, lines.join('\n') + '\n');
+    const pasted = await passDone(tab, `${what}: example ${id} pasted`);
+    if (typed !== pasted) throw new Error(`${what}: example ${id} shows\n${typed}\n---- and not, as pasted,\n${pasted}`);
+    const [a, b, product] = productLine(typed);
+    if (BigInt.asIntN(32, a * b) !== product) throw new Error(`${what}: example ${id}: ${a} x ${b} = ${product}`);
+    // The one to follow by hand must not wrap, and the one that wraps must.
+    const wraps = a * b !== product;
+    if (wraps !== (id === 'example-wrapping') && id !== 'example-twelve') {
+      throw new Error(`${what}: example ${id} ${wraps ? 'wraps' : 'does not wrap'}`);
+    }
+    shown.push(`${id}: ${a} x ${b} = ${product}${wraps ? ` (${a * b} wrapped)` : ''}`);
+  }
+  // In the middle of a pass, the size given, no example is typed.
+  await newRun(tab, `${what}: before a size`);
+  await typeLine(tab, '2x2');
+  await waitForEnding(tab, ROW_PROMPT, `${what}: after a size`);
+  const before = await screen(tab);
+  const used = await tab.evaluate(() => [...document.querySelectorAll('#examples button')].filter((button) => {
+    button.click();
+    return !button.disabled;
+  }).length);
+  if (used > 0 || (await screen(tab)) !== before) throw new Error(`${what}: an example could be used in the middle of a pass`);
+  console.log(`${what}: each example types what its lines pasted type, none in a pass: ${shown.join('; ')}`);
+}
+
+// Waits until the button ID can be used: an example's, once the program
+// waits at the size prompt, a moment after it shows.
+async function waitForUsable(tab, id) {
+  const deadline = Date.now() + WAIT_LIMIT_MS;
+  while (await tab.evaluate((button) => document.getElementById(button).disabled, id)) {
+    if (Date.now() > deadline) throw new Error(`the button ${id} stays disabled`);
+    await sleep(POLL_MS);
+  }
 }
 
 // Starts a new run of the program, by Ctrl-C and Enter, and waits for its
@@ -428,6 +513,17 @@ async function threeByThree(tab, file) {
   await waitForEnding(tab, `24 x 1 = 24\n\n\n${SIZE_PROMPT}`, '3x3 pass, at its end');
   await tab.screenshot(file);
   console.log(`screenshot after a 3x3 pass in ${file}`);
+}
+
+// The example ID's pass from a new run, pressed with PRESS, for the
+// screenshot.
+async function examplePass(tab, id, press, file) {
+  await newRun(tab, `before example ${id}`);
+  await waitForUsable(tab, id);
+  await press(`#${id}`);
+  await passDone(tab, `example ${id}`);
+  await tab.screenshot(file);
+  console.log(`screenshot after example ${id} in ${file}`);
 }
 
 // The median time of RUNS restarts, from Enter after Ctrl-C to the first
@@ -702,11 +798,11 @@ async function openPage(browser, url, viewport) {
 
 // The page at SIZE in BROWSER's engine, from URL, and held still from
 // HELD_URL: at every size, the typed and the pasted pass, the end of the
-// program and the sign that it computes; at the desktop's,
+// program, the examples and the sign that it computes; at the desktop's,
 // the keys that paste, the other control keys, restarts, the help and
 // axe-core; at a touch screen's usual size, a phone keyboard's input, the
 // phone turned, the help and axe-core; and, with --screenshots, in
-// Chromium, a picture of the page at each of those.
+// Chromium, a picture of the page at each of those and on its side.
 async function atSize(browser, url, heldUrl, size) {
   const { engine } = browser;
   const what = `${engine}, ${nameOf(size)}`;
@@ -729,6 +825,9 @@ async function atSize(browser, url, heldUrl, size) {
   await waitForStatus(tab, RUNNING);
   await waitForScreen(tab, SIZE_PROMPT, `${what}: after the button`);
   await pastedPass(tab, what);
+  // Enter once the program has ended, as each new run starts here: a new
+  // run, on a clean screen.
+  await examples(tab, what, touch);
   console.log(`${what}: the page in view at each step; when the program ends, the status says so once, with the button`);
   if (size === DESKTOP) {
     await newRun(tab, `${what}: before the paste keys`);
@@ -751,7 +850,8 @@ async function atSize(browser, url, heldUrl, size) {
   }
   if (screenshotsIn && engine === 'chromium') {
     if (size === DESKTOP) await threeByThree(tab, join(screenshotsIn, 'page.png'));
-    if (size === PHONE) await threeByThree(tab, join(screenshotsIn, 'page-phone.png'));
+    if (size === PHONE) await examplePass(tab, 'example-by-hand', press, join(screenshotsIn, 'page-phone.png'));
+    if (size === TURNED) await examplePass(tab, 'example-wrapping', press, join(screenshotsIn, 'page-phone-landscape.png'));
   }
   await tab.close();
   const held = await openPage(browser, heldUrl, viewport);

@@ -35,6 +35,36 @@ const SCROLLBACK_LINES = 10000;
 // status says so: long enough that a usual step never shows it.
 const BUSY_AFTER_MS = 300;
 const RUNNING_STATUS = 'detcheck is running.';
+// The program's prompt for a size, where a pass begins: an example may only
+// be typed there.
+const SIZE_PROMPT = 'input size of (square) matrix nxn or 0x0 to terminate ';
+// Moves to the end of the line, and erases it, before an example is typed.
+const ERASE_LINE = '\x1b[F\x15';
+
+// A 12x12 pass of numbers from -9 to 9, taken from a simple generator
+// (x -> 75x + 74 mod 65537), so that the page need not hold 288 of them.
+function twelveByTwelve() {
+  const lines = ['12x12'];
+  let x = 1;
+  for (let row = 0; row < 24; row++) {
+    const numbers = [];
+    for (let column = 0; column < 12; column++) {
+      x = (75 * x + 74) % 65537;
+      numbers.push((x % 19) - 9);
+    }
+    lines.push(numbers.join(' '));
+  }
+  return lines;
+}
+
+// The examples, each the lines of a pass, by the id of its button: one
+// small enough to follow by hand; one whose determinants and product
+// wrap around, and still agree; and the largest size there is.
+const EXAMPLES = {
+  'example-by-hand': ['2x2', '3 1', '2 4', '1 2', '3 -1'],
+  'example-wrapping': ['2x2', '50000 3', '7 60000', '40000 1', '2 70000'],
+  'example-twelve': twelveByTwelve(),
+};
 
 const terminal = new Terminal({
   cols: MAX_COLUMNS,
@@ -52,6 +82,7 @@ const page = document.querySelector('main');
 const terminalBox = document.getElementById('terminal');
 const statusBar = document.getElementById('status-bar');
 const statusLine = document.getElementById('status');
+const exampleButtons = Object.keys(EXAMPLES).map((id) => document.getElementById(id));
 const restartButton = document.getElementById('restart');
 const endInputButton = document.getElementById('end-input');
 const stopButton = document.getElementById('stop');
@@ -68,6 +99,10 @@ let loaded = null;
 // it computes and the status does not say so yet.
 let linesSent = 0;
 let busyTimer = null;
+// Whether the program waits for a line, with none on its way, and the end
+// of what it wrote last: where it waits at SIZE_PROMPT, a pass may begin.
+let idle = false;
+let lastOutput = '';
 
 // Says MESSAGE in the status line, and whether the program may be started
 // again (by Enter or the button) and the keys under the terminal used.
@@ -77,6 +112,19 @@ function say(message, { restartable = false, keysUsable = false } = {}) {
   restartButton.hidden = !restartable;
   endInputButton.disabled = !keysUsable;
   stopButton.disabled = !keysUsable;
+  showExamples();
+}
+
+// Whether an example may be typed now: the program runs and waits, with
+// nothing on its way to it, at the start of a pass.
+function examplesUsable() {
+  return running && idle && lastOutput.endsWith(SIZE_PROMPT);
+}
+
+// Makes the examples' buttons usable, or not, as examplesUsable() says.
+function showExamples() {
+  const usable = examplesUsable();
+  for (const button of exampleButtons) button.disabled = !usable;
 }
 
 // Compiles the program the page holds in base64; rejects with what is
@@ -121,7 +169,9 @@ function waiting(linesGiven) {
   if (linesGiven < linesSent) return;
   clearTimeout(busyTimer);
   busyTimer = null;
+  idle = true;
   if (statusLine.textContent !== RUNNING_STATUS) say(RUNNING_STATUS, { keysUsable: true });
+  else showExamples();
 }
 
 // Gives the program what the line editor sends, and stops it on Ctrl-C.
@@ -135,14 +185,17 @@ function typed(data) {
   for (const text of result.sent) {
     worker.postMessage({ input: text });
     linesSent += 1;
+    idle = false;
     expectWork();
   }
+  if (result.sent.length > 0) showExamples();
   if (result.interrupted) stop('detcheck was stopped by Ctrl-C.');
 }
 
 // Ends the program's worker, if there is one; keys no longer go to it.
 function endWorker() {
   running = false;
+  idle = false;
   clearTimeout(busyTimer);
   busyTimer = null;
   if (worker) worker.terminate();
@@ -180,6 +233,7 @@ function fromProgram(event) {
   } else if ('waiting' in message) {
     waiting(message.waiting);
   } else if ('output' in message) {
+    lastOutput = (lastOutput + message.output).slice(-SIZE_PROMPT.length);
     terminal.write(editor.output(message.output));
   } else if ('exit' in message) {
     stop(`detcheck ended with exit status ${message.exit}.`);
@@ -193,6 +247,7 @@ async function start() {
   endWorker();
   started = false;
   linesSent = 0;
+  lastOutput = '';
   terminal.reset();
   editor.restart();
   say('detcheck is starting.');
@@ -243,6 +298,17 @@ function fit() {
 function fitHeight() {
   const shown = window.visualViewport;
   if (shown) page.style.height = `${Math.round(shown.height * shown.scale)}px`;
+}
+
+// Types the example whose button was pressed, as a paste types it, at the
+// prompt for a size, in place of what was typed there.
+function typeExample(button) {
+  button.addEventListener('click', () => {
+    if (!examplesUsable()) return;
+    typed(ERASE_LINE);
+    terminal.paste(EXAMPLES[button.id].join('\n') + '\n');
+    terminal.focus();
+  });
 }
 
 // A key under the terminal: what its key sends, then the terminal focused
@@ -327,6 +393,7 @@ async function main() {
   restartButton.addEventListener('click', start);
   controlKey(endInputButton, END_OF_INPUT);
   controlKey(stopButton, INTERRUPT);
+  exampleButtons.forEach(typeExample);
   takeTextInput(terminalBox);
   await start();
 }
