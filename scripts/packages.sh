@@ -16,6 +16,11 @@
 #   web      the WebAssembly build, the page made from it, its test in
 #            Chromium, Firefox and WebKit
 #   release  scripts/release.sh
+# Node.js must be of the version configure asks for, or later: where this
+# machine's packages offer only an older one, the flags say so plainly, the
+# line leaves nodejs out and the list of those missing names it. npm is
+# named only where no npm is there and the nodejs to be installed does not
+# bring its own, as NodeSource's does, which conflicts with Debian's npm.
 set -euo pipefail
 
 # One row a package: its name, a command that shows it is there (or -), and
@@ -118,10 +123,61 @@ if [[ " ${rows[*]} " == *-N[-\ ]* ]]; then
   rows=("${rows[@]//-N/-$major}")
 fi
 
+# Node.js: the major version that the build needs, as configure checks
+# it, and the one that Debian's nodejs would install (NodeSource's, where
+# its packages are set up, stands in for Debian's, and brings npm).
+node_minimum=$(sed -n 's/^set(DETCHECK_NODE_MINIMUM \([0-9]*\))$/\1/p' "$(dirname "$0")/../cmake/node_check.cmake")
+node_candidate=$(apt-cache policy nodejs 2>/dev/null | sed -n 's/^  Candidate: //p')
+major_of() { sed -E 's/^([0-9]+:)?v?([0-9]+).*/\2/; s/^[^0-9].*//' <<< "$1"; }
+# Whether a Node.js recent enough is on PATH.
+node_there() {
+  local major
+  major=$(major_of "$(node --version 2>/dev/null)")
+  [ -n "$major" ] && [ "$major" -ge "$node_minimum" ]
+}
+# Whether npm comes with Node.js: it is on PATH, or the nodejs to be
+# installed holds it, and conflicts with Debian's npm.
+npm_with_node() {
+  command -v npm >/dev/null && return
+  [ "$node_candidate" != "(none)" ] && [ -n "$node_candidate" ] || return 1
+  apt-cache show "nodejs=$node_candidate" 2>/dev/null | grep -m 1 '^Provides:' | grep -qw npm
+}
+node_wanted=no
+for row in "${rows[@]}"; do [ "${row%% *}" = nodejs ] && node_wanted=yes; done
+if [ "$mode" != list ] && [ "$node_wanted" = yes ]; then
+  kept=()
+  node_missing=no
+  if ! node_there; then
+    candidate_major=$(major_of "$node_candidate")
+    [ -n "$candidate_major" ] && [ "$candidate_major" -ge "$node_minimum" ] || node_missing=yes
+  fi
+  # Where the packages have no Node.js recent enough, the line leaves it
+  # and npm out, and the list of those missing names nodejs; nothing is
+  # installed.
+  for row in "${rows[@]}"; do
+    case ${row%% *} in
+      nodejs) [ "$node_missing" = yes ] && [ "$mode" = apt ] && continue ;;
+      npm) { [ "$node_missing" = yes ] || npm_with_node; } && continue ;;
+    esac
+    kept+=("$row")
+  done
+  rows=("${kept[@]}")
+  if [ "$node_missing" = yes ]; then
+    echo "scripts/packages.sh: the WebAssembly build's tests and the page need Node.js $node_minimum or later," \
+      "and this machine's packages offer ${candidate_major:+only Node.js }${candidate_major:-none}: install" \
+      "Node.js $node_minimum from the Node.js project's packages (NodeSource's, say), then run this again" >&2
+    [ "$mode" != install ] || exit 1
+  fi
+fi
+
 # Whether the package in ROW is there: its command is on PATH, or, for a
 # package with none named, dpkg has it installed.
 present() {
   local package=${1%% *} command=${1#* }
+  if [ "$package" = nodejs ]; then
+    node_there
+    return
+  fi
   if [ "$command" != - ]; then
     command -v "$command" >/dev/null
     return
