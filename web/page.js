@@ -75,6 +75,8 @@ const terminal = new Terminal({
   // The line being typed is reflowed with the rest when the width changes,
   // and the line editor goes on from where the terminal puts it.
   reflowCursorLine: true,
+  // The thin scroll bar's ruler (fit() below) with no border drawn beside
+  // it, on the terminal's black.
   theme: { overviewRulerBorder: '#000000' },
 });
 const fitAddon = new FitAddon.FitAddon();
@@ -301,8 +303,10 @@ function fitHeight() {
 }
 
 // Types the example whose button was pressed, as a paste types it, at the
-// prompt for a size, in place of what was typed there.
+// prompt for a size, in place of what was typed there; the terminal keeps
+// the focus, as with the keys beside it.
 function typeExample(button) {
+  button.addEventListener('mousedown', (event) => event.preventDefault());
   button.addEventListener('click', () => {
     if (!examplesUsable()) return;
     typed(ERASE_LINE);
