@@ -303,8 +303,8 @@ async function pastedPass(tab, what) {
   console.log(`measure: ${what}: 12x12 pass, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`);
 }
 
-// The status, once the program ended at START (on the page's clock) with
-// STATUS: said once, in the page's one live region, as screen readers hear
+// The status, once the program ended with STATUS since START (on the page's
+// clock): said once, in the page's one live region, as screen readers hear
 // it, with the button that starts the program again, in view with the
 // rest. The examples can no longer be used.
 async function checkEnded(tab, what, status, start) {
@@ -317,7 +317,9 @@ async function checkEnded(tab, what, status, start) {
       .filter((region) => !document.getElementById('terminal').contains(region)).length,
     examples: [...document.querySelectorAll('#examples button')].filter((button) => !button.disabled).length,
   }), start);
-  if (said.length !== 1 || regions !== 1) {
+  // Said once, and last: what came before it (from a START that is not just
+  // before the end) is the run's.
+  if (said.filter((text) => text.startsWith(status)).length !== 1 || !said.at(-1)?.startsWith(status) || regions !== 1) {
     throw new Error(`${what}: after the end the status said "${said.join('", then "')}", in ${regions} live regions`);
   }
   if (examples > 0) throw new Error(`${what}: ${examples} examples can be used after the end`);
@@ -448,8 +450,9 @@ async function waitForUsable(tab, id) {
 async function newRun(tab, what) {
   if ((await statusOf(tab)).startsWith(RUNNING)) {
     await focusTerminal(tab);
+    const stopped = await pageClock(tab);
     await control(tab, 'C');
-    await waitForStatus(tab, STOPPED);
+    await checkEnded(tab, `${what}: Ctrl-C`, STOPPED, stopped);
   }
   await focusTerminal(tab);
   await tab.press('Enter');
@@ -749,6 +752,26 @@ async function failures(browser, page) {
   }
 }
 
+// A copy of the page whose program fails once it runs, opened as a phone:
+// the page says so as it says any end, in view, with the button to start
+// again.
+async function failedRun(browser, page) {
+  const what = `chromium, ${nameOf(PHONE)}: failed as it ran`;
+  const scratch = await mkdtemp(join(tmpdir(), 'detcheck-failed-'));
+  try {
+    const file = join(scratch, 'failed.html');
+    const worker = "onmessage = () => { postMessage({ started: true }); postMessage({ failure: 'broken' }); };";
+    await writeFile(file, replaced(page, 'worker', worker));
+    const tab = await browser.open(pathToFileURL(file).href, viewportOf('chromium', PHONE),
+      (opened) => opened.page.evaluateOnNewDocument(keepStatuses));
+    await checkEnded(tab, what, 'detcheck stopped with an error: broken.', 0);
+    console.log(`${what}: "${await statusOf(tab)}", in view with the button`);
+    await tab.close();
+  } finally {
+    await rm(scratch, { recursive: true, force: true });
+  }
+}
+
 // The page served over HTTP, as the simplest server would, rather than
 // opened from the disk: it runs there too.
 async function served(browser, page) {
@@ -875,6 +898,7 @@ async function main() {
         }
         if (engine === 'chromium') {
           await failures(browser, page);
+          await failedRun(browser, page);
           await served(browser, page);
         }
       } finally {
