@@ -351,12 +351,7 @@ async function busySign(tab, what) {
   await tab.press('Enter');
   await waitForStatus(tab, COMPUTING);
   await checkFits(tab, `${what}: computing`);
-  const before = await screen(tab);
-  const used = await tab.evaluate(() => [...document.querySelectorAll('#examples button')].filter((button) => {
-    button.click();
-    return !button.disabled;
-  }).length);
-  if (used > 0 || (await screen(tab)) !== before) throw new Error(`${what}: an example could be used while computing`);
+  await checkNoExample(tab, `${what}: while computing`);
   await waitForStatus(tab, RUNNING);
   await waitForScreen(tab, parts[0] + `${lines[0]}\n` + parts[1], `${what}: after the size`);
   const statuses = await statusesSince(tab, entered);
@@ -367,6 +362,17 @@ async function busySign(tab, what) {
   const [from, to] = statuses.map((entry) => entry.at - entered);
   if (from < BUSY_AFTER_MS) throw new Error(`${what}: "${COMPUTING}" after ${from.toFixed(0)} ms, before ${BUSY_AFTER_MS} ms`);
   console.log(`${what}: held ${HOLD_MS} ms: "${COMPUTING}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter, in view, the examples unused; then "${RUNNING}"`);
+}
+
+// Fails unless every example's button is disabled, and a click on each
+// changes nothing on the screen.
+async function checkNoExample(tab, what) {
+  const before = await screen(tab);
+  const used = await tab.evaluate(() => [...document.querySelectorAll('#examples button')].filter((button) => {
+    button.click();
+    return !button.disabled;
+  }).length);
+  if (used > 0 || (await screen(tab)) !== before) throw new Error(`${what}: an example could be used`);
 }
 
 // The last line of a pass, "a x b = c", from the screen, as numbers.
@@ -426,12 +432,7 @@ async function examples(tab, what, touch) {
   await newRun(tab, `${what}: before a size`);
   await typeLine(tab, '2x2');
   await waitForEnding(tab, ROW_PROMPT, `${what}: after a size`);
-  const before = await screen(tab);
-  const used = await tab.evaluate(() => [...document.querySelectorAll('#examples button')].filter((button) => {
-    button.click();
-    return !button.disabled;
-  }).length);
-  if (used > 0 || (await screen(tab)) !== before) throw new Error(`${what}: an example could be used in the middle of a pass`);
+  await checkNoExample(tab, `${what}: in the middle of a pass`);
   console.log(`${what}: each example types what its lines pasted type, none in a pass: ${shown.join('; ')}`);
 }
 

@@ -302,26 +302,21 @@ function fitHeight() {
   if (shown) page.style.height = `${Math.round(shown.height * shown.scale)}px`;
 }
 
-// Types the example whose button was pressed, as a paste types it, at the
-// prompt for a size, in place of what was typed there; the terminal keeps
-// the focus, as with the keys beside it.
-function typeExample(button) {
-  button.addEventListener('mousedown', (event) => event.preventDefault());
-  button.addEventListener('click', () => {
-    if (!examplesUsable()) return;
-    typed(ERASE_LINE);
-    terminal.paste(EXAMPLES[button.id].join('\n') + '\n');
-    terminal.focus();
-  });
+// Types the example ID, as a paste types it, at the prompt for a size, in
+// place of what was typed there.
+function typeExample(id) {
+  if (!examplesUsable()) return;
+  typed(ERASE_LINE);
+  terminal.paste(EXAMPLES[id].join('\n') + '\n');
 }
 
-// A key under the terminal: what its key sends, then the terminal focused
-// again, so that a phone's keyboard stays up.
-function controlKey(button, data) {
+// A button under the terminal: ACTION, then the terminal focused again, so
+// that a phone's keyboard stays up.
+function underTerminal(button, action) {
   // Kept from taking the focus from the terminal where the browser allows.
   button.addEventListener('mousedown', (event) => event.preventDefault());
   button.addEventListener('click', () => {
-    typed(data);
+    action();
     terminal.focus();
   });
 }
@@ -395,9 +390,9 @@ async function main() {
   // pastes as it would into any text field, instead of being typed as ^V.
   terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab' && !pastes(event));
   restartButton.addEventListener('click', start);
-  controlKey(endInputButton, END_OF_INPUT);
-  controlKey(stopButton, INTERRUPT);
-  exampleButtons.forEach(typeExample);
+  underTerminal(endInputButton, () => typed(END_OF_INPUT));
+  underTerminal(stopButton, () => typed(INTERRUPT));
+  for (const button of exampleButtons) underTerminal(button, () => typeExample(button.id));
   takeTextInput(terminalBox);
   await start();
 }
