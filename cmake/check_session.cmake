@@ -1,9 +1,11 @@
 # Runs the program on a recorded session and checks what it did: the output
 # byte for byte as recorded, nothing on standard error, status 0, and an end
 # within TIME_LIMIT seconds. With -DCRLF=ON every line end must be CR LF, as
-# Windows writes them.
+# Windows writes them. With -DLATE=ON the input comes through a pipe, and
+# only a second after the program has started, as from someone at a
+# terminal: the program must wait for it.
 #   cmake -DPROGRAM="[EMULATOR|...|]PROGRAM" -DSESSION=tests/sessions/NAME [-DCRLF=ON]
-#         -P check_session.cmake
+#         [-DLATE=ON] -P check_session.cmake
 # Each run works in a scratch directory of its own in the working directory,
 # so that runs side by side never share a file; it is removed when the run
 # passes, and kept, with the output in it, when it does not.
@@ -14,12 +16,21 @@ string(RANDOM LENGTH 12 suffix)
 set(scratch "${CMAKE_CURRENT_BINARY_DIR}/session_${name}_${suffix}")
 file(MAKE_DIRECTORY "${scratch}")
 set(output_file "${scratch}/output")
-execute_process(COMMAND ${command}
-  INPUT_FILE "${SESSION}.in"
-  OUTPUT_FILE "${output_file}"
-  ERROR_VARIABLE errors
-  RESULT_VARIABLE status
-  TIMEOUT ${TIME_LIMIT})
+if(LATE)
+  execute_process(COMMAND sh -c "sleep 1 && cat \"\$0\"" "${SESSION}.in"
+    COMMAND ${command}
+    OUTPUT_FILE "${output_file}"
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status
+    TIMEOUT ${TIME_LIMIT})
+else()
+  execute_process(COMMAND ${command}
+    INPUT_FILE "${SESSION}.in"
+    OUTPUT_FILE "${output_file}"
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status
+    TIMEOUT ${TIME_LIMIT})
+endif()
 if(status MATCHES "timeout")
   message(FATAL_ERROR "no end within ${TIME_LIMIT} s")
 endif()
