@@ -59,6 +59,48 @@ std::uint32_t floor_loop(std::uint32_t products, std::uint32_t seed) {
   return total;
 }
 
+#if defined(__wasm__)
+// The same for WebAssembly, whose engine compiles the module again: an empty
+// asm has no instruction left by then, and the engine would be free to
+// hoist the products. Each round's lanes are read instead from a ring of
+// vectors in memory, which no compiler can see into: loads, as the hot loop
+// has, and no arithmetic beside the multiply-adds.
+//
+// That the loop holds its multiplies shows in two disassemblies: the
+// module's, `wasm-dis detcheck_wasm_benchmark.wasm` (binaryen), where the
+// loop has an i32x4.mul and an i32x4.add for each accumulator and each
+// 128-bit part of the lanes; and V8's, `node --print-wasm-code` on a script
+// that calls floor_12 a few times, where TurboFan's code for the loop holds
+// as many vpmulld and vpaddd, every operand in a register and nothing
+// stored.
+template <typename V, std::size_t ACCUMULATORS>
+std::uint32_t floor_loop_from_memory(std::uint32_t products, std::uint32_t seed) {
+  constexpr std::uint32_t LANES = sizeof(V) / sizeof(std::uint32_t);
+  constexpr std::uint32_t RING = 64;  // a power of two, so that % is an and
+  static V ring[RING];
+  for (std::uint32_t r = 0; r < RING; ++r) ring[r] = V{} + (seed ^ r);
+  V factors[ACCUMULATORS];
+  V sums[ACCUMULATORS];
+  for (std::size_t k = 0; k < ACCUMULATORS; ++k) {
+    factors[k] = V{} + (seed + static_cast<std::uint32_t>(k));
+    sums[k] = V{};
+  }
+  // One round a pass, as written: unrolled, the compiler adds two rounds'
+  // lanes and multiplies their sum, one product where there were two.
+#pragma clang loop unroll(disable)
+  for (std::uint32_t round = products / (LANES * ACCUMULATORS); round > 0; --round) {
+    multiply_add_each(sums, ring[round % RING], factors, std::make_index_sequence<ACCUMULATORS>());
+  }
+  std::uint32_t total = 0;
+  for (const V& sum : sums) {
+    std::uint32_t values[LANES];
+    std::memcpy(values, &sum, sizeof(V));
+    for (std::uint32_t lane = 0; lane < LANES; ++lane) total += values[lane];
+  }
+  return total;
+}
+#endif
+
 }  // namespace
 
 #endif  // DETCHECK_BENCHMARK_MULTIPLY_ADD_FLOOR_KERNEL_H

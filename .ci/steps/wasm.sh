@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds for WASI as documented, runs the sessions under Node, and tests the page in three engines.
+# Builds for WASI as documented, runs the sessions under Node, tests the page in three engines, and times it.
 # doc/building.md's WebAssembly build and doc/web.md's line that makes
 # the page run as written, but in build-ci/wasm and with warnings as
 # errors: so every recorded session is run by the module
@@ -9,7 +9,9 @@
 # disk in Chromium, Firefox and WebKit; its screenshots, on a desktop and
 # on a phone upright and on its side, each at the device's scale, are left
 # in build-ci/wasm as page.png, page-phone.png and
-# page-phone-landscape.png, the pictures in doc/.
+# page-phone-landscape.png, the pictures in doc/. Last, the WebAssembly
+# benchmark runs once, under Node and in the three engines, and prints its
+# tables; it asserts nothing about time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tree=build-ci/wasm
@@ -58,3 +60,5 @@ for file in "$tree/detcheck.wasm" "$page"; do
   printf '  %-40s %8d (%d)\n' "$file" "$(wc -c < "$file")" "$(gzip -9c "$file" | wc -c)"
 done
 node web/browser_test.mjs "$page" chromium firefox webkit --screenshots "$tree"
+echo "+ node benchmark/wasm_benchmark.mjs $tree $page"
+node benchmark/wasm_benchmark.mjs "$tree" "$page"
