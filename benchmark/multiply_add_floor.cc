@@ -6,10 +6,10 @@
 std::uint32_t multiply_add_floor_plain(std::uint32_t products, std::uint32_t seed) {
 #if defined(__wasm__)
   // Sixteen lanes, four of WebAssembly's 128-bit vectors, and two
-  // accumulators: eight i32x4.mul and eight i32x4.add a round, for 32
-  // products. Eight lanes and four accumulators measured the same under
-  // Node; four lanes and six, 15% slower, the loop's own cost being shared
-  // among fewer products.
+  // accumulators, as the hot loop has them there: eight i32x4.mul and
+  // eight i32x4.add a round, for 32 products. Eight lanes and four
+  // accumulators measured the same under Node; four lanes and six, 15%
+  // slower, the loop's own cost being shared among fewer products.
   using WasmLanes = std::uint32_t __attribute__((vector_size(64)));
   constexpr std::size_t WASM_ACCUMULATORS = 2;
   return floor_loop_from_memory<WasmLanes, WASM_ACCUMULATORS>(products, seed);
