@@ -312,10 +312,19 @@ void sum_lane_products(const V* run_products, std::int32_t sets, const TopFactor
 // Forms and adds every product of one batch of arrangements, the first of
 // them arrangement number `first`, and returns their signed sum over the
 // first `live` lanes.
+//
+// Never inlined, so that the work is a call per batch: an engine that runs
+// WebAssembly first with a quick compiler, and then with an optimising one,
+// can switch only between calls, and a determinant that is a single call
+// would run at the quick compiler's speed to its end. It is called from two
+// places, which also keeps it a function of its own through binaryen
+// (clang runs its wasm-opt after linking, where it is installed), which
+// inlines any function that has a single call.
 template <typename V, std::size_t ACCUMULATORS>
-std::uint32_t sum_arrangement_batch(std::int32_t n, std::int32_t nodes, std::int32_t sets,
-                                    const SharedTables& shared, LaneTables<V>& lanes,
-                                    std::uint32_t first, std::int32_t live) {
+[[gnu::noinline]] std::uint32_t sum_arrangement_batch(std::int32_t n, std::int32_t nodes,
+                                                      std::int32_t sets, const SharedTables& shared,
+                                                      LaneTables<V>& lanes, std::uint32_t first,
+                                                      std::int32_t live) {
   gather_row_factors<V>(n, shared.elements, lanes);
   tabulate_runs<V>(n, lanes);
   multiply_runs<V>(shared.tree, nodes, lanes);
@@ -358,17 +367,23 @@ std::uint32_t sum_over_arrangements(std::int32_t n, const MatrixBuffer& matrix,
   for (std::int32_t q = 0; q < PERM_SLOTS; ++q) {
     for (std::int32_t lane = 0; lane < LANES<V>; ++lane) lanes.lower[q][lane] = TOP_COLUMNS + 1;
   }
+  // Each batch is summed once its lanes are full, and the last one, which
+  // may be full only in part, after the loop.
   std::uint32_t sum = 0;
-  std::uint32_t arrangement = 0;
+  std::int32_t live = 0;
   const std::uint32_t arrangements = static_cast<std::uint32_t>(permutations(m));
-  while (arrangement < arrangements) {
-    const std::uint32_t first = arrangement;
-    std::int32_t live = 0;
-    for (; live < LANES<V> && arrangement < arrangements; ++live, ++arrangement) {
-      // The first arrangement is the identity itself.
-      if (arrangement > 0) apply_next_swap(counter, direction, m, columns);
-      for (std::int32_t q = 1; q <= m; ++q) lanes.lower[q][live] = columns[q];
+  for (std::uint32_t arrangement = 0; arrangement < arrangements; ++arrangement) {
+    // The first arrangement is the identity itself.
+    if (arrangement > 0) apply_next_swap(counter, direction, m, columns);
+    for (std::int32_t q = 1; q <= m; ++q) lanes.lower[q][live] = columns[q];
+    if (++live == LANES<V>) {
+      const std::uint32_t first = arrangement + 1 - static_cast<std::uint32_t>(live);
+      sum += sum_arrangement_batch<V, ACCUMULATORS>(n, nodes, sets, shared, lanes, first, live);
+      live = 0;
     }
+  }
+  if (live > 0) {
+    const std::uint32_t first = arrangements - static_cast<std::uint32_t>(live);
     sum += sum_arrangement_batch<V, ACCUMULATORS>(n, nodes, sets, shared, lanes, first, live);
   }
   return sum;
