@@ -142,11 +142,13 @@ const PAGE_HOOK = `<script>
     button.click();
   });
   window.exampleUsable = (id) => !document.getElementById(id).disabled;
+  window.firstWait = () => waits[0].at;
 })();
 </script>`;
 
 // In a fresh tab of BROWSER, the page's 12x12 example three times over:
-// the first pass's ms, and the mean of the next two.
+// the first pass's ms, and the mean of the next two; and the ms from the
+// page's start to the program's first wait for a line, at its prompt.
 async function firstPassInPage(browser, url) {
   const tab = await browser.open(url, VIEWPORT);
   try {
@@ -155,9 +157,10 @@ async function firstPassInPage(browser, url) {
       if (Date.now() > deadline) throw new Error('the page did not come to its size prompt in time');
       await new Promise((done) => setTimeout(done, 20));
     }
+    const prompt = await tab.evaluate(() => window.firstWait());
     const passes = [];
     for (let pass = 0; pass < 3; pass++) passes.push(await tab.evaluate(() => window.timedExample('example-twelve')));
-    return { first: passes[0], nextTwo: (passes[1] + passes[2]) / 2 };
+    return { first: passes[0], nextTwo: (passes[1] + passes[2]) / 2, prompt };
   } finally {
     await tab.close();
   }
@@ -222,8 +225,9 @@ try {
     const first = firsts.map((run) => run.first);
     const nextTwo = firsts.map((run) => run.nextTwo);
     const ratios = firsts.map((run) => run.first / run.nextTwo);
+    const prompt = engine === 'node' ? '' : figure(firsts.map((run) => run.prompt));
     firstRows.push([engine === 'node' ? 'node (determinant)' : `${engine} (pass)`, figure(first), figure(nextTwo),
-      ratioFigure(ratios)]);
+      ratioFigure(ratios), prompt]);
     // Not a timing: every engine must work out the same determinant.
     determinants.add(times.determinant);
     if (determinants.size > 1) throw new Error(`${engine} works out the determinant as ${times.determinant}, not as the others do`);
@@ -240,4 +244,4 @@ const table = (title, head, rows) => {
 table(`measure: ms per 12x12 determinant, medians of ${settings.rounds} rounds side by side (least\u2013greatest)`,
   ['engine', 'kernel', 'floor', 'ratio'], kernelRows);
 table(`measure: the first run against the next two, ms, medians of ${settings.runs} fresh starts (least\u2013greatest)`,
-  ['engine', 'first', 'next two, mean', 'ratio'], firstRows);
+  ['engine', 'first', 'next two, mean', 'ratio', 'prompt at'], firstRows);

@@ -42,6 +42,8 @@ class ProgramExit {
 }
 
 let instance = null;
+// The module, until the pass that warms it up has been started.
+let toWarmUp = null;
 let asyncifyData = 0;
 // Lines from the page not yet read (a '' is the end of input), and the
 // function that wakes a read waiting for one.
@@ -53,17 +55,17 @@ let resuming = false;
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 
-function memory() {
-  return new DataView(instance.exports.memory.buffer);
+function memory(program = instance) {
+  return new DataView(program.exports.memory.buffer);
 }
 
-function bytes() {
-  return new Uint8Array(instance.exports.memory.buffer);
+function bytes(program = instance) {
+  return new Uint8Array(program.exports.memory.buffer);
 }
 
 // The iovec array at IOVS, COUNT entries: a list of [address, length].
-function iovecs(iovs, count) {
-  const view = memory();
+function iovecs(iovs, count, program = instance) {
+  const view = memory(program);
   const list = [];
   for (let i = 0; i < count; i++) {
     list.push([view.getUint32(iovs + 8 * i, true), view.getUint32(iovs + 8 * i + 4, true)]);
@@ -118,9 +120,9 @@ function fdRead(fd, iovs, count, nread) {
 
 // The standard streams are a terminal: a character device that cannot seek,
 // so that the C library treats them as it would a terminal.
-function fdFdstatGet(fd, stat) {
+function fdFdstatGet(fd, stat, program = instance) {
   if (fd > STDERR) return ERRNO_BADF;
-  const view = memory();
+  const view = memory(program);
   for (let offset = 0; offset < 24; offset += 4) view.setUint32(stat + offset, 0, true);
   view.setUint8(stat, FILETYPE_CHARACTER_DEVICE);
   return ERRNO_SUCCESS;
@@ -136,6 +138,47 @@ const wasi = {
     throw new ProgramExit(status);
   },
 };
+
+// A pass that nobody sees, run once the program first waits for a line: a
+// 10x10 pass of zeros, then 0x0, given to a second instance of the module
+// whose output goes nowhere. The engine compiles WebAssembly first with a
+// quick compiler and optimises the functions that run most, which it can
+// switch to only between calls; the instances share the module's compiled
+// code, so the learner's first pass runs optimised, as the later ones do.
+// The second instance has a memory of its own, and never waits.
+const WARM_UP_ROW = `${Array(10).fill('0').join(' ')}\n`;
+const WARM_UP_PASS = `10x10\n${WARM_UP_ROW.repeat(20)}0x0\n`;
+
+async function warmUp(module) {
+  let input = encoder.encode(WARM_UP_PASS);
+  let warm = null;
+  const quiet = {
+    ...wasi,
+    fd_write: (fd, iovs, count, nwritten) => {
+      const written = iovecs(iovs, count, warm).reduce((total, [, length]) => total + length, 0);
+      memory(warm).setUint32(nwritten, written, true);
+      return ERRNO_SUCCESS;
+    },
+    fd_read: (fd, iovs, count, nread) => {
+      let total = 0;
+      for (const [address, length] of iovecs(iovs, count, warm)) {
+        const part = input.subarray(0, length);
+        bytes(warm).set(part, address);
+        input = input.subarray(part.length);
+        total += part.length;
+      }
+      memory(warm).setUint32(nread, total, true);
+      return ERRNO_SUCCESS;
+    },
+    fd_fdstat_get: (fd, stat) => fdFdstatGet(fd, stat, warm),
+  };
+  warm = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: quiet });
+  try {
+    warm.exports._start();
+  } catch (error) {
+    if (!(error instanceof ProgramExit)) throw error;
+  }
+}
 
 // Runs the program from the start, or on from where a read unwound it, until
 // it ends (and says so to the page) or waits for input (and waits here).
@@ -156,6 +199,11 @@ async function run() {
     instance.exports.asyncify_stop_unwind();
     if (lines.length === 0) {
       postMessage({ waiting: linesGiven });
+      if (toWarmUp) {
+        // The pass only saves time: should it fail, nothing else changes.
+        warmUp(toWarmUp).catch(() => {});
+        toWarmUp = null;
+      }
       await new Promise((resolve) => (wakeReader = resolve));
     }
     instance.exports.asyncify_start_rewind(asyncifyData);
@@ -174,6 +222,7 @@ async function start(module) {
   view.setUint32(asyncifyData, asyncifyData + ASYNCIFY_HEADER, true);
   view.setUint32(asyncifyData + 4, asyncifyData + WASM_PAGE, true);
   postMessage({ started: true });
+  toWarmUp = module;
   await run();
 }
 
