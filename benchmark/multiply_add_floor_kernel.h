@@ -20,6 +20,29 @@ void multiply_add_each(V (&sums)[sizeof...(K)], const V& lanes, const V (&factor
   ((sums[K] += lanes * factors[K]), ...);
 }
 
+// Sets each accumulator's factor from `seed`, a different one for each, and
+// the accumulators to 0.
+template <typename V, std::size_t ACCUMULATORS>
+void start_accumulators(V (&factors)[ACCUMULATORS], V (&sums)[ACCUMULATORS], std::uint32_t seed) {
+  for (std::size_t k = 0; k < ACCUMULATORS; ++k) {
+    factors[k] = V{} + (seed + static_cast<std::uint32_t>(k));
+    sums[k] = V{};
+  }
+}
+
+// The sum of every lane of every accumulator.
+template <typename V, std::size_t ACCUMULATORS>
+std::uint32_t lane_total(const V (&sums)[ACCUMULATORS]) {
+  constexpr std::uint32_t LANES = sizeof(V) / sizeof(std::uint32_t);
+  std::uint32_t total = 0;
+  for (const V& sum : sums) {
+    std::uint32_t values[LANES];
+    std::memcpy(values, &sum, sizeof(V));
+    for (std::uint32_t lane = 0; lane < LANES; ++lane) total += values[lane];
+  }
+  return total;
+}
+
 // Makes `products` multiply-adds on lanes V (std::uint32_t, or a vector of
 // them) into ACCUMULATORS accumulators, and returns the sum of every lane of
 // every accumulator. Each file chooses the number of accumulators that
@@ -29,10 +52,7 @@ std::uint32_t floor_loop(std::uint32_t products, std::uint32_t seed) {
   constexpr std::uint32_t LANES = sizeof(V) / sizeof(std::uint32_t);
   V factors[ACCUMULATORS];
   V sums[ACCUMULATORS];
-  for (std::size_t k = 0; k < ACCUMULATORS; ++k) {
-    factors[k] = V{} + (seed + static_cast<std::uint32_t>(k));
-    sums[k] = V{};
-  }
+  start_accumulators(factors, sums, seed);
   V lanes = V{} + seed;
   for (std::uint32_t round = products / (LANES * ACCUMULATORS); round > 0; --round) {
     // The empty asm says that `lanes` may have changed in its register, so
@@ -50,13 +70,7 @@ std::uint32_t floor_loop(std::uint32_t products, std::uint32_t seed) {
     }
     multiply_add_each(sums, lanes, factors, std::make_index_sequence<ACCUMULATORS>());
   }
-  std::uint32_t total = 0;
-  for (const V& sum : sums) {
-    std::uint32_t values[LANES];
-    std::memcpy(values, &sum, sizeof(V));
-    for (std::uint32_t lane = 0; lane < LANES; ++lane) total += values[lane];
-  }
-  return total;
+  return lane_total(sums);
 }
 
 #if defined(__wasm__)
@@ -81,23 +95,14 @@ std::uint32_t floor_loop_from_memory(std::uint32_t products, std::uint32_t seed)
   for (std::uint32_t r = 0; r < RING; ++r) ring[r] = V{} + (seed ^ r);
   V factors[ACCUMULATORS];
   V sums[ACCUMULATORS];
-  for (std::size_t k = 0; k < ACCUMULATORS; ++k) {
-    factors[k] = V{} + (seed + static_cast<std::uint32_t>(k));
-    sums[k] = V{};
-  }
+  start_accumulators(factors, sums, seed);
   // One round a pass, as written: unrolled, the compiler adds two rounds'
   // lanes and multiplies their sum, one product where there were two.
 #pragma clang loop unroll(disable)
   for (std::uint32_t round = products / (LANES * ACCUMULATORS); round > 0; --round) {
     multiply_add_each(sums, ring[round % RING], factors, std::make_index_sequence<ACCUMULATORS>());
   }
-  std::uint32_t total = 0;
-  for (const V& sum : sums) {
-    std::uint32_t values[LANES];
-    std::memcpy(values, &sum, sizeof(V));
-    for (std::uint32_t lane = 0; lane < LANES; ++lane) total += values[lane];
-  }
-  return total;
+  return lane_total(sums);
 }
 #endif
 
