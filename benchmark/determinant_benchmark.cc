@@ -13,9 +13,6 @@
 
 namespace {
 
-// 12! products for every determinant of order 12.
-constexpr std::uint32_t PRODUCTS_12 = 479001600;
-
 // The floor as a form of the determinant: as many multiply-adds as a 12x12
 // determinant has products, with the instructions of `variant`.
 template <Variant variant>

@@ -6,6 +6,9 @@
 
 #include "arith/determinant.h"
 
+// 12! products for every determinant of order 12.
+constexpr std::uint32_t PRODUCTS_12 = 479001600;
+
 // Makes `products` 32-bit multiplications, each added into an accumulator,
 // with the instructions of `variant` and every operand in a register, and
 // returns the sum of the accumulators. Nothing else is done: no loads, no

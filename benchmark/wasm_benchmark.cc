@@ -1,8 +1,8 @@
 // The WebAssembly benchmark's module: the determinant of a 12x12 matrix and
 // its floor, exported for benchmark/wasm_benchmark.mjs to time in each engine.
 //
-// Built only for WASI, as a reactor: the engine's host calls its exports,
-// and the module imports nothing.
+// Built only for WASI, as a reactor: the engine's host calls its exports.
+// It imports only the C library's stream calls, linked in but never made.
 #include <cstdint>
 #include <random>
 
@@ -12,9 +12,6 @@
 #include "testing/test_matrices.h"
 
 namespace {
-
-// 12! products for every determinant of order 12.
-constexpr std::uint32_t PRODUCTS_12 = 479001600;
 
 // The native benchmark's matrix, random 32-bit values so that the products
 // and sums wrap; filled by _initialize, which the host calls first.

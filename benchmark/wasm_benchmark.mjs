@@ -21,9 +21,7 @@ const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..');
 const ALL_ENGINES = ['node', ...ENGINES];
 // Each browser's window: the page at a desktop's size.
 const VIEWPORT = { width: 1280, height: 800 };
-// The program's prompt for a size, which ends every pass, and the line
-// that ends a determinant's display.
-const SIZE_PROMPT = 'input size of (square) matrix nxn or 0x0 to terminate ';
+// The line that ends a determinant's display.
 const DETERMINANT_SHOWN = /Determinant value = -?\d+\n/;
 const LIMIT_MS = 60000;
 
@@ -75,9 +73,10 @@ async function timeKernelAndFloor(base64, rounds) {
 // 12x12 pass in two parts: the ms from the size and the first matrix until
 // its determinant is shown, and from the second matrix until the next size
 // prompt, which takes two determinants.
-async function firstDeterminantUnderNode(program, lines) {
-  // Through cat: the program's standard input is then a pipe that blocks,
-  // as a shell gives it, not Node's socket, which a read finds empty.
+async function firstDeterminantUnderNode(program, { sizePrompt, lines }) {
+  // Through cat: the program's standard input is then a pipe, as a shell
+  // gives it, which wasi_run.mjs opens again to read it as it blocks;
+  // Node's own socket cannot be opened again, and a read finds it empty.
   const child = spawn('sh', ['-c', 'cat | exec "$0" --no-warnings "$1" "$2"', execPath,
     join(SOURCE, 'scripts', 'wasi_run.mjs'), program], { stdio: ['pipe', 'pipe', 'inherit'] });
   let output = '';
@@ -96,7 +95,7 @@ async function firstDeterminantUnderNode(program, lines) {
     };
     heard();
   });
-  const prompts = (count) => (text) => text.split(SIZE_PROMPT).length > count;
+  const prompts = (count) => (text) => text.split(sizePrompt).length > count;
   await until(prompts(1));
   const start = performance.now();
   child.stdin.write(lines.slice(0, 13).map((line) => `${line}\n`).join(''));
@@ -166,12 +165,14 @@ async function firstPassInPage(browser, url) {
   }
 }
 
-// The page's 12x12 example, from page.js itself.
-async function twelveByTwelveLines() {
+// From page.js itself: the program's prompt for a size, which ends every
+// pass, and the lines of the page's 12x12 example.
+async function fromThePage() {
   const script = await readFile(join(SOURCE, 'web', 'page.js'), 'utf8');
+  const prompt = script.match(/^const SIZE_PROMPT = '([^'\\]*)';$/m);
   const generator = script.match(/^function twelveByTwelve\(\) \{$[^]*?^\}$/m);
-  if (!generator) throw new Error('web/page.js has no function twelveByTwelve');
-  return new Function(`${generator[0]}\nreturn twelveByTwelve();`)();
+  if (!prompt || !generator) throw new Error('web/page.js has no SIZE_PROMPT, or no function twelveByTwelve');
+  return { sizePrompt: prompt[1], lines: new Function(`${generator[0]}\nreturn twelveByTwelve();`)() };
 }
 
 function options() {
@@ -193,7 +194,7 @@ function options() {
 
 const settings = options();
 const module = (await readFile(join(settings.tree, 'detcheck_wasm_benchmark.wasm'))).toString('base64');
-const lines = await twelveByTwelveLines();
+const pageTexts = await fromThePage();
 const scratch = await mkdtemp(join(tmpdir(), 'detcheck-benchmark-'));
 const hooked = join(scratch, 'page.html');
 await writeFile(hooked, (await readFile(settings.page, 'utf8')).replace('<head>', `<head>\n${PAGE_HOOK}`));
@@ -208,7 +209,7 @@ try {
     if (engine === 'node') {
       times = await timeKernelAndFloor(module, settings.rounds);
       for (let run = 0; run < settings.runs; run++) {
-        firsts.push(await firstDeterminantUnderNode(join(settings.tree, 'detcheck.wasm'), lines));
+        firsts.push(await firstDeterminantUnderNode(join(settings.tree, 'detcheck.wasm'), pageTexts));
       }
     } else {
       const browser = await launch(engine);

@@ -16,21 +16,17 @@ string(RANDOM LENGTH 12 suffix)
 set(scratch "${CMAKE_CURRENT_BINARY_DIR}/session_${name}_${suffix}")
 file(MAKE_DIRECTORY "${scratch}")
 set(output_file "${scratch}/output")
+set(input INPUT_FILE "${SESSION}.in")
 if(LATE)
-  execute_process(COMMAND sh -c "sleep 1 && cat \"\$0\"" "${SESSION}.in"
-    COMMAND ${command}
-    OUTPUT_FILE "${output_file}"
-    ERROR_VARIABLE errors
-    RESULT_VARIABLE status
-    TIMEOUT ${TIME_LIMIT})
-else()
-  execute_process(COMMAND ${command}
-    INPUT_FILE "${SESSION}.in"
-    OUTPUT_FILE "${output_file}"
-    ERROR_VARIABLE errors
-    RESULT_VARIABLE status
-    TIMEOUT ${TIME_LIMIT})
+  set(input "")
+  set(feed COMMAND sh -c "sleep 1 && cat \"\$0\"" "${SESSION}.in")
 endif()
+execute_process(${feed} COMMAND ${command}
+  ${input}
+  OUTPUT_FILE "${output_file}"
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE status
+  TIMEOUT ${TIME_LIMIT})
 if(status MATCHES "timeout")
   message(FATAL_ERROR "no end within ${TIME_LIMIT} s")
 endif()
