@@ -9,8 +9,8 @@ if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$" AND NOT CPACK_DETCHECK_SYSTEM STREQUAL 
 endif()
 # The times inside the package (of its files, of the archive's members, of
 # its gzip headers) come from SOURCE_DATE_EPOCH: the builder's own where it
-# is set, else the time that configure chose for this build, so that two
-# packages of a commit are the same.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+# is set and not empty, else the time that configure chose for this build,
+# so that two packages of a commit are the same.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_DETCHECK_SOURCE_DATE_EPOCH})
 endif()

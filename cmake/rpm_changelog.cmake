@@ -1,12 +1,12 @@
 # detcheck_rpm_changelog(DEBIAN RELEASE OUTPUT): writes to OUTPUT the
 # changelog in DEBIAN, in Debian's format, as RPM wants it, so that the two
 # packages tell one history. Each Debian entry
-#     detcheck (1.0.0) unstable; urgency=medium
+#     detcheck (1.2.3) unstable; urgency=medium
 #       * A change,
 #         on two lines.
-#      -- Name <address>  Tue, 15 Dec 2026 00:00:00 +0000
+#      -- Name <address>  Fri, 01 Jan 2027 00:00:00 +0000
 # becomes
-#     * Tue Dec 15 2026 Name <address> - 1.0.0-RELEASE
+#     * Fri Jan 01 2027 Name <address> - 1.2.3-RELEASE
 #     - A change,
 #       on two lines.
 function(detcheck_rpm_changelog debian release output)

@@ -1,10 +1,28 @@
+# detcheck_utc_time(VAR FORMAT EPOCH) sets VAR to the time EPOCH (seconds
+# since 1970) written in FORMAT, as string(TIMESTAMP) writes it, in UTC.
+# string(TIMESTAMP) writes only the time in SOURCE_DATE_EPOCH (or now), so
+# the variable is set for the call and put back after it. Here, as in the
+# rest of the build and in release.sh, an empty SOURCE_DATE_EPOCH counts
+# as unset, and is put back as unset.
+function(detcheck_utc_time var format epoch)
+  set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+  string(TIMESTAMP time "${format}" UTC)
+  if(saved STREQUAL "")
+    unset(ENV{SOURCE_DATE_EPOCH})
+  else()
+    set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  endif()
+  set(${var} "${time}" PARENT_SCOPE)
+endfunction()
+
 # The one time that every build of a commit stamps on what it makes, so that
 # two builds of it are identical: SOURCE_DATE_EPOCH when it is set; else, in
 # a git checkout, the time of the last commit; else DETCHECK_RELEASE_EPOCH,
 # the release date kept with the version. Sets DETCHECK_SOURCE_DATE_EPOCH (in
 # seconds since 1970) and DETCHECK_SOURCE_DATE (as YYYY-MM-DD, in UTC).
 set(DETCHECK_SOURCE_DATE_EPOCH ${DETCHECK_RELEASE_EPOCH})
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(DETCHECK_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
   if(NOT DETCHECK_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a whole number of seconds since 1970, "
@@ -30,12 +48,4 @@ elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/.git)
   endif()
 endif()
 
-# string(TIMESTAMP) gives the time in SOURCE_DATE_EPOCH when that is set.
-set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} ${DETCHECK_SOURCE_DATE_EPOCH})
-string(TIMESTAMP DETCHECK_SOURCE_DATE "%Y-%m-%d" UTC)
-if(saved_epoch STREQUAL "")
-  unset(ENV{SOURCE_DATE_EPOCH})
-else()
-  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
-endif()
+detcheck_utc_time(DETCHECK_SOURCE_DATE "%Y-%m-%d" ${DETCHECK_SOURCE_DATE_EPOCH})
