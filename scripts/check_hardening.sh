@@ -4,17 +4,25 @@
 #   bash scripts/check_hardening.sh BUILD_TREE
 # Debian's hardening-check, where it can see: PIE, the stack protector,
 # _FORTIFY_SOURCE, RELRO and immediate binding in a dynamic program; RELRO
-# and immediate binding in a static one, whose C library calls it cannot
-# tell apart, so the symbol table shows the stack protector and
-# _FORTIFY_SOURCE there. It cannot judge control-flow protection, which it
-# reads from a note that Debian's C start files lack; nor stack clash
-# protection in a program with no frame large enough to probe, so every
-# compile of detcheck's own must have -fstack-clash-protection. Last, each
-# of detcheck's own functions that another file may call (a global symbol
-# of its objects) must begin with a landing pad for an indirect call:
-# endbr64 on x86-64, bti or paciasp on aarch64. The packages' and the
-# release's programs are these programs, stripped. Needs hardening-check
-# (Debian: devscripts) and, for aarch64, aarch64-linux-gnu-objdump.
+# and immediate binding in a static one. A static program holds the C
+# library's own guarded and checked calls whatever detcheck was built
+# with, so there the stack protector and _FORTIFY_SOURCE are read from
+# detcheck's own objects, which must call __stack_chk_fail and a checked
+# C library call (__*_chk), and PIE from the program's ELF type, where
+# configure found that the toolchain links static-pie. hardening-check
+# cannot see stack clash protection in a program with no frame large
+# enough to probe, so every compile of detcheck's own must have
+# -fstack-clash-protection. Control-flow protection: each of detcheck's
+# own functions that another file may call (a global symbol of its
+# objects) must begin with a landing pad for an indirect call (endbr64 on
+# x86-64, bti or paciasp on aarch64), and each of its objects must carry
+# the property note that says so. Whether the system can enforce it is
+# the program's own property note, which the linker writes only when
+# every file linked in has one: the script says which it is, and does not
+# fail where the C library's start files lack it, as Debian 12's do. The
+# packages' and the release's programs are these programs, stripped.
+# Needs hardening-check (Debian: devscripts) and, for aarch64,
+# aarch64-linux-gnu-objdump.
 set -euo pipefail
 tree=${1:?usage: scripts/check_hardening.sh BUILD_TREE}
 program=$tree/detcheck
@@ -26,18 +34,27 @@ fail() {
 
 machine=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
 case $machine in
-  *X86-64*) objdump=objdump landing='endbr64' ;;
-  *AArch64*) objdump=aarch64-linux-gnu-objdump landing='bti|paciasp' ;;
+  *X86-64*) objdump=objdump landing='endbr64' property='x86 feature: .*IBT, SHSTK' report='-z cet-report' ;;
+  *AArch64*) objdump=aarch64-linux-gnu-objdump landing='bti|paciasp' property='AArch64 feature: BTI' report='-z force-bti' ;;
   *) fail "not an x86-64 or aarch64 program: $machine" ;;
 esac
+objects=$(find "$tree/CMakeFiles/detcheck_core.dir" "$tree/CMakeFiles/detcheck.dir" -name '*.o' | sort)
+[ -n "$objects" ] || fail "no object of detcheck's own in $tree"
 unseen=(--nocfprotection)
 # Read whole before grep -q: with pipefail, a writer cut off early fails.
 dynamic=$(readelf -d "$program")
 if ! grep -q '(NEEDED)' <<< "$dynamic"; then
   unseen+=(--nopie --nostackprotector --nofortify)
-  symbols=$(nm "$program")
-  grep -qw __stack_chk_fail <<< "$symbols" || fail "no stack protector in its symbol table"
-  grep -qE ' __[a-z_]+_chk$' <<< "$symbols" || fail "no checked C library call in its symbol table"
+  # shellcheck disable=SC2086 # one word an object
+  called=$(nm --undefined-only $objects | awk '{ print $2 }' | sort -u)
+  grep -qx __stack_chk_fail <<< "$called" || fail "no object of detcheck's own has a stack protector"
+  grep -qE '^__[a-z_]+_chk$' <<< "$called" || fail "no object of detcheck's own makes a checked C library call"
+  pie="static, not PIE, as configure found this toolchain links"
+  if grep -qx 'DETCHECK_LINKS_STATIC_PIE:INTERNAL=1' "$tree/CMakeCache.txt"; then
+    readelf -h "$program" | grep -q 'Type: *DYN' || fail "configured static-pie, but not position-independent"
+    pie="static-pie"
+  fi
+  echo "hardening of $program: $pie; its objects guard the stack and call the C library's checked functions ($(grep -cE '^__[a-z_]+_chk$' <<< "$called") of them)"
 fi
 # hardening-check disassembles with the objdump on PATH: for aarch64, the
 # one that knows it.
@@ -45,9 +62,9 @@ tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 ln -s "$(command -v "$objdump")" "$tools/objdump"
 if [ ${#unseen[@]} -gt 1 ]; then
-  echo "hardening-check, below, leaves aside PIE, the stack protector and _FORTIFY_SOURCE, which it reads from the dynamic symbols a static program lacks; the symbol table showed the last two."
+  echo "hardening-check, below, leaves aside PIE, the stack protector and _FORTIFY_SOURCE, which it reads from the dynamic symbols a static program lacks; the line above checked them."
 fi
-echo "hardening-check, below, leaves aside control-flow protection, whose note Debian's C start files lack, and finds no stack clash probe, since no frame is large enough to need one; the checks after it prove both."
+echo "hardening-check, below, leaves aside control-flow protection, which the checks after it read, and finds no stack clash probe, since no frame is large enough to need one; the compile lines prove it."
 PATH=$tools:$PATH hardening-check "${unseen[@]}" "$program" || fail "hardening-check finds something missing, above"
 
 commands=$(grep '"command":' "$tree/compile_commands.json" | grep -E '/(src|fuzz|benchmark)/')
@@ -61,12 +78,20 @@ entries=$("$objdump" -d --no-show-raw-insn "$program" |
   awk '/^[0-9a-f]+ <.*>:$/ { name = substr($2, 2, length($2) - 3); getline;
                               sub(/^ *[0-9a-f]+:[ \t]*/, ""); split($0, first, " ");
                               print name, first[1] }')
-objects=$(find "$tree/CMakeFiles/detcheck_core.dir" "$tree/CMakeFiles/detcheck.dir" -name '*.o')
-# shellcheck disable=SC2086
+# shellcheck disable=SC2086 # one word an object
 globals=$(nm --defined-only $objects | awk '$2 ~ /^[TW]$/ { print $3 }' | sort -u)
 checked=$(awk 'NR == FNR { global[$1] = 1; next } ($1 in global)' <(echo "$globals") <(echo "$entries"))
 [ -n "$checked" ] || fail "none of detcheck's own functions found in it"
 missing=$(awk -v landing="^($landing)\$" '$2 !~ landing' <<< "$checked")
 [ -z "$missing" ] || fail "these functions begin with no ${landing/|/ or }:
 $missing"
-echo "hardening of $program: as hardening-check sees it, stack clash protection in every compile, and ${landing/|/ or } at all $(wc -l <<< "$checked") of detcheck's global functions"
+for object in $objects; do
+  readelf -n "$object" | grep -qE "$property" || fail "$object has no property note \"${property//.\*/...}\""
+done
+pads="${landing/|/ or } at all $(wc -l <<< "$checked") of detcheck's global functions, and every object of its own marked so"
+if readelf -n "$program" | grep -qE "$property"; then
+  enforced="enforced where the system turns it on: the program's property note says $(readelf -n "$program" | grep -oE "$property")"
+else
+  enforced="not enforced: the program has no property note, which the linker leaves out when a file linked in lacks it (the linker's $report option names them; on Debian 12, the C library's start files)"
+fi
+echo "hardening of $program: as hardening-check sees it, stack clash protection in every compile; control-flow protection: landing pads generated ($pads); $enforced"
