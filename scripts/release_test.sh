@@ -11,11 +11,13 @@ export LC_ALL=C
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# A cpack that fails, put first on PATH by the rows that want a step to fail.
+# A gzip that fails, put first on PATH by the row that wants a step to fail:
+# the first step, the source archive, is the first to call it, so the row
+# fails before any build, and tests the same clean-up as a later failure.
 stubs=$scratch/stubs
 mkdir "$stubs"
-printf '#!/bin/sh\necho "stub cpack: this step fails here" >&2\nexit 3\n' > "$stubs/cpack"
-chmod +x "$stubs/cpack"
+printf '#!/bin/sh\necho "stub gzip: this step fails here" >&2\nexit 3\n' > "$stubs/gzip"
+chmod +x "$stubs/gzip"
 
 # Each row: what it tests | its set-up | OUTDIR as given, HERE standing for
 # the directory it is called from | the lines standard error must hold,
@@ -26,11 +28,11 @@ chmod +x "$stubs/cpack"
 #   full     OUTDIR holds a file, kept;
 #   file     OUTDIR is a file;
 #   changed  the clone has a change not committed;
-#   cpack    cpack fails, so that a step fails once the builds have begun.
+#   fails    gzip fails, so that the first step fails.
 rows=(
   # a failing step was once silent: its log, its name and the refusal shown;
   # and the folders made on the way to OUTDIR were once left behind
-  "a step fails|cpack|made/for/out|stub cpack: this step fails here\nrelease.sh: no release made; cpack -G DEB in the linux build failed (status 3)|absent"
+  "a step fails|fails|made/for/out|stub gzip: this step fails here\nrelease.sh: no release made; the source archive failed (status 3)|absent"
   # a relative OUTDIR is the caller's: here it holds a file, the clone's has none
   "OUTDIR relative, not empty|full|out|release.sh: no release made; out is not empty|kept"
   "OUTDIR absolute, not empty|full|HERE/out|release.sh: no release made; HERE/out is not empty|kept"
@@ -63,7 +65,7 @@ for row in "${rows[@]}"; do
     full) mkdir "$here/out" && touch "$here/out/kept" ;;
     file) echo text > "$here/out" ;;
     changed) echo change >> "$here/detcheck/README.md" ;;
-    cpack) path=$stubs:$PATH ;;
+    fails) path=$stubs:$PATH ;;
   esac
   out=${out/#HERE/$here}
   out_path=$out
