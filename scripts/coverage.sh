@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures which lines and branches of the program the tests run, and fails
-# below 100% of either. Builds the program and its tests in build-coverage/
-# (Debug, g++ --coverage, warnings as errors), runs every test, then, on
+# below 100% of either. Builds the program and its tests in TREE, by default
+# build-coverage/ (Debug, g++ --coverage, warnings as errors), runs every test, then, on
 # x86-64, the determinant's tests under qemu-x86_64 as each older processor
 # of emulated_cpus.sh, so that every build of the hot loop and the fallback
 # to the plain one run; then reports with gcovr over src/matrix, src/arith
@@ -9,10 +9,11 @@
 # takes are left out: nothing in the program throws. A line that no test
 # can reach is marked GCOVR_EXCL_LINE where it stands, with the reason.
 # Needs g++ and gcovr, and qemu-x86_64 on x86-64 (Debian: gcovr, qemu-user).
+#   bash scripts/coverage.sh [TREE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/emulated_cpus.sh
-build=build-coverage
+build=${1:-build-coverage}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_CXX_FLAGS=--coverage -DDETCHECK_BUILD_BENCHMARK=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program and its tests in build-cpu/, with warnings as errors,
+# Builds the program and its tests in TREE (by default build-cpu/), with
+# warnings as errors,
 # and runs every test under qemu-x86_64 as an older x86-64 processor (see
 # emulated_cpus.sh), so that determinant() takes the variant of its hot
 # loop that processor has. The test of the choice itself checks that it is
 # the one named there. With --static, the build is a static one
-# (-DDETCHECK_STATIC=ON), in build-cpu-static/.
-#   bash scripts/cpu_test.sh [--static] Nehalem|Haswell
+# (-DDETCHECK_STATIC=ON), by default in build-cpu-static/.
+#   bash scripts/cpu_test.sh [--static] Nehalem|Haswell [TREE]
 # x86-64 Linux only; needs qemu-x86_64 (Debian: qemu-user).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,8 @@ if [ "${1:-}" = --static ]; then
   options=(-DDETCHECK_STATIC=ON)
   shift
 fi
-cpu=${1:?usage: scripts/cpu_test.sh [--static] Nehalem|Haswell}
+cpu=${1:?usage: scripts/cpu_test.sh [--static] Nehalem|Haswell [TREE]}
+build=${2:-$build}
 emulated_cpu "$cpu"
 
 # Naming the system makes CMake treat the build as a cross build, so that

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Cross-builds the program and its tests for TARGET (aarch64-linux-gnu or
-# x86_64-w64-mingw32) in build-TARGET/, with warnings as errors, and runs
-# the tests under the target's emulator: qemu-user or Wine. GoogleTest is
-# first built for the target from Debian's source, /usr/src/googletest.
+# x86_64-w64-mingw32) in TREE (by default build-TARGET/), with warnings as
+# errors, and runs the tests under the target's emulator: qemu-user or
+# Wine. GoogleTest is first built for the target from Debian's source,
+# /usr/src/googletest, in build-googletest-TARGET beside TREE.
+#   bash scripts/cross_test.sh aarch64-linux-gnu|x86_64-w64-mingw32 [TREE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?usage: scripts/cross_test.sh aarch64-linux-gnu|x86_64-w64-mingw32}
+target=${1:?usage: scripts/cross_test.sh aarch64-linux-gnu|x86_64-w64-mingw32 [TREE]}
+tree=${2:-build-$target}
 toolchain=$PWD/cmake/toolchains/$target.cmake
 [ -f "$toolchain" ] || { echo "cross_test.sh: no toolchain file $toolchain" >&2; exit 2; }
 export WINEDEBUG=-all
 
-gtest=$PWD/build-googletest-$target
+mkdir -p "$(dirname "$tree")"
+gtest=$(cd "$(dirname "$tree")" && pwd)/build-googletest-$target
 if [ ! -f "$gtest/installed/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake -S /usr/src/googletest -B "$gtest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF >/dev/null
@@ -18,9 +22,9 @@ if [ ! -f "$gtest/installed/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$gtest" --prefix "$gtest/installed" >/dev/null
 fi
 
-cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DGTest_DIR="$gtest/installed/lib/cmake/GTest" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build "build-$target" -j "$(nproc)"
+cmake --build "$tree" -j "$(nproc)"
 
 if [[ $target == *mingw* ]]; then
   # Wine's server stays up for the whole run, because one that stops when
@@ -40,4 +44,4 @@ fi
 # emulated, so the tests are told which build of the hot loop to expect:
 # for aarch64 there is only the plain one. Wine runs on the host's own.
 if [[ $target == aarch64* ]]; then export DETCHECK_EXPECTED_VARIANT=PLAIN; fi
-ctest --test-dir "build-$target" --output-on-failure --no-tests=error -j 2
+ctest --test-dir "$tree" --output-on-failure --no-tests=error -j 2

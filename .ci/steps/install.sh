@@ -2,14 +2,14 @@
 # Checks what the build installs: the program and its manual page, no more.
 # Installed in a scratch prefix, the program runs a recorded session from
 # there, and groff and mandoc find nothing to warn of in the page. The tree
-# is build-ci/install, and the program's hardening is checked there.
+# is build-ci/default, the README's (see readme_test.sh), and the
+# program's hardening is checked there.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-tree=build-ci/install
-cmake -S . -B "$tree" -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+tree=build-ci/default
+cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$tree" -j "$(nproc)" --target detcheck >/dev/null
 bash scripts/check_hardening.sh "$tree"
 cmake --install "$tree" --prefix "$prefix"

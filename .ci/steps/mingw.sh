@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds for Windows as a MinGW user there would, and runs it under Wine.
-# With nothing but the compiler named (no toolchain file), in build-mingw/:
+# With nothing but the compiler named (no toolchain file), in build-ci/mingw:
 # the program imports only DLLs that come with Windows, and runs every
 # recorded session alone in a folder of its own.
 set -euo pipefail
@@ -13,10 +13,11 @@ clean_up() {
 }
 trap clean_up EXIT
 
-cmake -S . -B build-mingw -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++ \
+tree=build-ci/mingw
+cmake -S . -B "$tree" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++ \
   -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-mingw -j "$(nproc)"
-dlls=$(x86_64-w64-mingw32-objdump -p build-mingw/detcheck.exe | sed -n 's/^\tDLL Name: //p')
+cmake --build "$tree" -j "$(nproc)"
+dlls=$(x86_64-w64-mingw32-objdump -p "$tree/detcheck.exe" | sed -n 's/^\tDLL Name: //p')
 echo "MinGW build without the toolchain file imports:" $dlls
 for dll in $dlls; do
   case ${dll,,} in
@@ -24,7 +25,7 @@ for dll in $dlls; do
     *) echo "MinGW build: it needs $dll, which Windows does not have" >&2; exit 1 ;;
   esac
 done
-cp build-mingw/detcheck.exe "$alone/"
+cp "$tree/detcheck.exe" "$alone/"
 # One Wine server for all the runs, and Wine's configuration brought up to
 # date before them; as in scripts/cross_test.sh, a new machine's
 # configuration directory is made first.

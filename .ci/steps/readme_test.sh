@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs the README's test line in build-ci/readme_test, with warnings as errors.
+# Runs the README's test line in build-ci/default, with warnings as errors.
 # The line's build tree, build, is renamed to that one, which is configured
-# first: a developer's build/ is left as it was. Then checks that every
+# first: a developer's build/ is left as it was. It is the tree of every
+# step that builds with the README's options. Then checks that every
 # build of the hot loop that this processor could run was made: one that
 # was not skips its test, and here it must not.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tree=build-ci/readme_test
+tree=build-ci/default
 test_line=$(grep -m 1 -E '^cmake .*ctest' README.md || true)
 if [ -z "$test_line" ]; then
   echo "CI: README.md has no test line (a line that starts with cmake and runs ctest)" >&2

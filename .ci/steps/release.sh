@@ -10,7 +10,7 @@
 # with the run's public key; the signature must be refused over a changed
 # SHA256SUMS and with another key. Last, its amd64 Debian package must be
 # the one that cpack makes in a build configured as the README's, here in
-# build-ci/release.
+# build-ci/default, the README's tree (see readme_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scratch=$(mktemp -d)
@@ -52,7 +52,7 @@ echo "release: a changed SHA256SUMS is refused: $(tail -n 1 "$scratch/refusal.lo
 refused "$scratch/first/release" "$scratch/other.pub"
 echo "release: another key is refused: $(tail -n 1 "$scratch/refusal.log")"
 
-tree=build-ci/release
+tree=build-ci/default
 cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 deb=detcheck_$(bash scripts/version.sh)_amd64.deb
 (cd "$tree" && cpack -G DEB >/dev/null)

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test built by clang++ under AddressSanitizer and UBSan.
 # Every build of the hot loop that this processor runs is among them; the
-# tree is build-sanitize/.
+# tree is build-ci/sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+tree=build-ci/sanitizers
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build-sanitize -j "$(nproc)"
-ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j 2
+cmake --build "$tree" -j "$(nproc)"
+ctest --test-dir "$tree" --output-on-failure --no-tests=error -j 2

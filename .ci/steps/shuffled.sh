@@ -3,11 +3,12 @@
 # A test must not pass only because of the tests that ran before it. A test
 # that leaves SIGPIPE ignored shows as "Broken pipe" from the commands that
 # later tests start. The seed, shown, gives the same orders again; give it
-# as the first argument to rerun them. The tree is build-ci/shuffled.
+# as the first argument to rerun them. The tree is build-ci/default, the
+# README's (see readme_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tree=build-ci/shuffled
-cmake -S . -B "$tree" -DDETCHECK_BUILD_BENCHMARK=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+tree=build-ci/default
+cmake -S . -B "$tree" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$tree" -j "$(nproc)" --target detcheck detcheck_tests >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # A static build and its tests.
-# Builds build-static/ with -DDETCHECK_STATIC=ON and warnings as errors,
+# Builds build-ci/static with -DDETCHECK_STATIC=ON and warnings as errors,
 # checks that the program and the tests are linked statically and the
 # program's hardening (scripts/check_hardening.sh), and runs
 # every test (the cpus step runs them as older processors). Last, a
 # configure that finds no static C library must stop, saying so.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-cmake -S . -B build-static -DDETCHECK_STATIC=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-static -j "$(nproc)"
+tree=build-ci/static
+cmake -S . -B "$tree" -DDETCHECK_STATIC=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$tree" -j "$(nproc)"
 for program in detcheck detcheck_tests; do
-  bash scripts/check_static.sh "build-static/$program" "build-static/$program"
+  bash scripts/check_static.sh "$tree/$program" "$tree/$program"
 done
-bash scripts/check_hardening.sh build-static
-ctest --test-dir build-static --output-on-failure --no-tests=error -j 2
+bash scripts/check_hardening.sh "$tree"
+ctest --test-dir "$tree" --output-on-failure --no-tests=error -j 2
 
 # A library directory, searched first, whose C library is the shared one
 # alone, beside an empty libc.a.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that each build of the hot loop exports its entry point alone.
 #   bash .ci/steps/symbols.sh [BUILD_TREE]
-# With no tree given, configures and builds build-ci/symbols. Each build of
+# With no tree given, configures and builds build-ci/default, the README's
+# tree (see readme_test.sh). Each build of
 # the hot loop, product_sum_NAME, may export nothing but product_sum_NAME
 # (and the plain build, the tables they all share): a helper of theirs with
 # external linkage could be taken by the linker from a build for another
@@ -12,9 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:-}
 if [ -z "$dir" ]; then
-  dir=build-ci/symbols
-  cmake -S . -B "$dir" -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+  dir=build-ci/default
+  cmake -S . -B "$dir" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
   cmake --build "$dir" -j "$(nproc)" --target detcheck_core >/dev/null
 fi
 configured=$(sed -n 's/^DETCHECK_HOT_LOOP_BUILDS:INTERNAL=//p' "$dir/CMakeCache.txt" | tr ';' '\n' | sort)
