@@ -11,10 +11,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/emulated_cpus.sh
-build=build-cpu
+build="build-cpu"
 options=()
 if [ "${1:-}" = --static ]; then
-  build=build-cpu-static
+  build="build-cpu-static"
   options=(-DDETCHECK_STATIC=ON)
   shift
 fi

@@ -4,7 +4,9 @@
 # the determinant's hot loop that determinant() must choose there:
 #   Nehalem   no AVX:               the plain build
 #   Haswell   AVX2 but no AVX-512:  the AVX2 build
+# shellcheck shell=bash
 EMULATED_CPUS="Nehalem Haswell"
+# shellcheck disable=SC2034 # qemu_cpu and expected_variant are the caller's
 emulated_cpu() {
   case $1 in
     Nehalem) qemu_cpu=Nehalem; expected_variant=PLAIN ;;

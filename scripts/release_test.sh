@@ -49,7 +49,7 @@ holds() {
   elif [ -f "$1" ]; then
     basename "$1"
   else
-    (cd "$1" && ls -A | tr '\n' ' ' | sed 's/ $//')
+    (cd "$1" && shopt -s dotglob nullglob && names=(*) && echo "${names[*]}")
   fi
 }
 
@@ -81,8 +81,10 @@ for row in "${rows[@]}"; do
     grep -qxF -e "${line//HERE/$here}" "$scratch/stderr" || verdict="standard error lacks: $line"
   done < <(printf '%b\n' "$expected")
   [ "$(holds "$out_path")" = "$after" ] || verdict="OUTDIR holds: $(holds "$out_path"), not $after"
-  left=$(cd "$here" && ls -A | grep -vx detcheck || true)
-  [ "$left" = "$([ "$after" = absent ] || echo out)" ] || verdict="left beside the clone: $(echo $left)"
+  left=$(cd "$here" && shopt -s dotglob nullglob && for name in *; do
+    if [ "$name" != detcheck ]; then echo "$name"; fi
+  done)
+  [ "$left" = "$([ "$after" = absent ] || echo out)" ] || verdict="left beside the clone: ${left//$'\n'/ }"
   # Wherever OUTDIR was meant to be, none may appear in the clone.
   [ ! -e "$here/detcheck/out" ] || verdict="OUTDIR was taken as relative to the clone"
   echo "$what: $verdict"

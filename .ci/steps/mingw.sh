@@ -18,7 +18,7 @@ cmake -S . -B "$tree" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_CXX_COMPILER=x86_64-w6
   -DBUILD_TESTING=OFF -DDETCHECK_BUILD_BENCHMARK=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$tree" -j "$(nproc)"
 dlls=$(x86_64-w64-mingw32-objdump -p "$tree/detcheck.exe" | sed -n 's/^\tDLL Name: //p')
-echo "MinGW build without the toolchain file imports:" $dlls
+echo "MinGW build without the toolchain file imports: ${dlls//$'\n'/ }"
 for dll in $dlls; do
   case ${dll,,} in
     kernel32.dll | msvcrt.dll | advapi32.dll | user32.dll | ucrtbase.dll | api-ms-win-*.dll) ;;

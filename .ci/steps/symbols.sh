@@ -24,10 +24,10 @@ for object in $(find "$dir" -path '*detcheck_core.dir*' -name 'product_sum_*.o' 
   name=$(basename "$object" .cc.o)
   exported=$(nm -g --defined-only -C "$object" | awk '{ sub(/\(.*/, "", $3); print $3 }' |
     grep -vx -e "$name" -e "$([ "$name" = product_sum_plain ] && echo shared_tables)" || true)
-  [ -z "$exported" ] || { echo "$object exports:" $exported >&2; exit 1; }
+  [ -z "$exported" ] || { echo "$object exports: ${exported//$'\n'/ }" >&2; exit 1; }
   found+=("${name#product_sum_}")
 done
-found=$(printf '%s\n' "${found[@]}" | sort)
-[ "$found" = "$configured" ] ||
-  { echo "$dir: builds of the hot loop made:" $found "; configured:" $configured >&2; exit 1; }
-echo "$dir: each build of the hot loop ($(echo $configured)) exports its entry point alone"
+made=$(printf '%s\n' "${found[@]}" | sort)
+[ "$made" = "$configured" ] ||
+  { echo "$dir: builds of the hot loop made: ${made//$'\n'/ }; configured: ${configured//$'\n'/ }" >&2; exit 1; }
+echo "$dir: each build of the hot loop (${configured//$'\n'/ }) exports its entry point alone"
