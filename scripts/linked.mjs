@@ -120,5 +120,6 @@ for (const name of needed) {
 
 const byName = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
 const listed = (kind) => [...packages.values()].filter((pkg) => pkg.kind === kind).sort(byName)
+  // eslint-disable-next-line no-unused-vars -- kind is left out: the list it is in says it
   .map(({ kind: _, files, ...pkg }) => ({ ...pkg, files: [...files].sort() }));
 console.log(JSON.stringify({ static: listed('static'), dynamic: listed('dynamic'), system: system.sort() }, null, 2));

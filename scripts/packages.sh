@@ -9,7 +9,8 @@
 #   build    build and run the program
 #   test     the tests and the benchmark
 #   package  Debian and RPM packages made with cpack
-#   check    CI's analyses: formatting, clang-tidy, the sanitizers, fuzzing,
+#   check    CI's analyses: formatting, the scripts' linters (ESLint comes
+#            from web/'s lock file), clang-tidy, the sanitizers, fuzzing,
 #            coverage, older processors, the manual page's lint, the
 #            hardening of the programs; and ccache, for CI's many builds
 #   cross    the builds for aarch64 and Windows, tested under emulation
@@ -37,6 +38,7 @@ file                         file                          package release
 rpm                          rpmbuild                      package release
 clang                        clang                         check web release
 clang-format                 clang-format                  check
+shellcheck                   shellcheck                    check
 ccache                       ccache                        check
 devscripts                   hardening-check               check release
 clang-tidy                   run-clang-tidy                check

@@ -20,6 +20,7 @@ import { dirname, join, resolve } from 'node:path';
 import { argv, exit } from 'node:process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, launch } from './engines.mjs';
+/* global terminal, EXAMPLES, axe -- the page's, in the functions that run in it */
 
 const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..');
 const SESSIONS = join(SOURCE, 'tests', 'sessions');

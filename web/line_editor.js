@@ -27,6 +27,7 @@ const KEY_SEQUENCES = {
 };
 // An escape sequence: CSI, its parameters and intermediates, and its final
 // character; or SS3 and one character.
+// eslint-disable-next-line no-control-regex -- ESC is what starts a sequence
 const SEQUENCE = /^\x1b(?:\[[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]|O[\x40-\x7e])/;
 const TAB_WIDTH = 8;
 // A control character echoes as ^ and the character this much above it:

@@ -8,6 +8,8 @@
 // base64) in script elements that do not run, which this one reads. So the
 // page asks for nothing, and runs opened from the disk as well as served.
 'use strict';
+/* global Terminal, FitAddon, LineEditor -- xterm.js, its fit add-on and the
+   line editor, which the page holds before this script */
 
 const ENTER = '\r';
 const END_OF_INPUT = '\x04'; // Ctrl-D
@@ -191,7 +193,7 @@ function typed(data) {
     expectWork();
   }
   if (result.sent.length > 0) showExamples();
-  if (result.interrupted) stop('detcheck was stopped by Ctrl-C.');
+  if (result.interrupted) stopProgram('detcheck was stopped by Ctrl-C.');
 }
 
 // Ends the program's worker, if there is one; keys no longer go to it.
@@ -205,7 +207,7 @@ function endWorker() {
 }
 
 // Ends the program, if it still runs, and says so with MESSAGE.
-function stop(message) {
+function stopProgram(message) {
   endWorker();
   // The cursor hidden, since nothing more will be read.
   terminal.write('\x1b[?25l');
@@ -217,7 +219,7 @@ function stop(message) {
 function fail(reason) {
   if (started) {
     console.error(`detcheck stopped with an error: ${reason}`);
-    stop(`detcheck stopped with an error: ${reason}.`);
+    stopProgram(`detcheck stopped with an error: ${reason}.`);
     return;
   }
   endWorker();
@@ -238,7 +240,7 @@ function fromProgram(event) {
     lastOutput = (lastOutput + message.output).slice(-SIZE_PROMPT.length);
     terminal.write(editor.output(message.output));
   } else if ('exit' in message) {
-    stop(`detcheck ended with exit status ${message.exit}.`);
+    stopProgram(`detcheck ended with exit status ${message.exit}.`);
   } else if ('failure' in message) {
     fail(message.failure);
   }

@@ -1,0 +1,23 @@
+// ESLint's settings: its recommended rules, for the page's scripts, their
+// tests and the project's other scripts for Node.js, each with the globals
+// of where it runs. A rule is turned off only where a line breaks it on
+// purpose, with the reason, there.
+//   web/node_modules/.bin/eslint --config web/eslint.config.js (from the top of the tree)
+import js from '@eslint/js';
+import globals from 'globals';
+
+export default [
+  js.configs.recommended,
+  // Node.js: the scripts and tests, and the line editor, which its test
+  // imports.
+  { files: ['**/*.mjs', 'web/line_editor*.js', 'web/eslint.config.js'], languageOptions: { globals: globals.node } },
+  // The page's script and its worker's, which the page holds as plain
+  // scripts, not modules.
+  { files: ['web/page.js'], languageOptions: { sourceType: 'script', globals: globals.browser } },
+  { files: ['web/worker.js'], languageOptions: { sourceType: 'script', globals: globals.worker } },
+  // Scripts that hand functions to a browser to run in the page.
+  {
+    files: ['web/browser_test.mjs', 'benchmark/wasm_benchmark.mjs'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+];
