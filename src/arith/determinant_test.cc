@@ -83,7 +83,6 @@ const Agreement AGREEMENTS[] = {
 // The direct form takes seconds from order 11 on; it is checked below that.
 constexpr std::int32_t LARGEST_DIRECT_ORDER = 10;
 
-// Fills a square matrix of the given order and kind.
 void fill_kind(MatrixBuffer& matrix, std::int32_t order, Kind kind, std::mt19937& random) {
   fill_random(matrix, order, random);
   std::uniform_int_distribution<std::int32_t> small_value(-3, 3);

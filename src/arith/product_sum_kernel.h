@@ -55,7 +55,6 @@ using Elements = std::uint32_t[ROW_BOUNDS][ROW_BOUNDS];
 // NOLINTNEXTLINE(cert-dcl59-cpp): each build of the hot loop has a copy of its own.
 namespace {
 
-// n choose k, the number of ways to take k of n things.
 constexpr std::int32_t binomial(std::int32_t n, std::int32_t k) {
   std::int32_t result = 1;
   for (std::int32_t i = 1; i <= k; ++i) result = result * (n - k + i) / i;
@@ -85,7 +84,6 @@ constexpr std::int32_t TOP_ORDERS = static_cast<std::int32_t>(permutations(TOP_C
 // The most lower columns an order has.
 constexpr std::int32_t MAX_LOWER = MAX_ORDER - TOP_COLUMNS;
 constexpr std::int32_t MAX_NODES = tree_nodes(MAX_ORDER);
-// Cells of a run table.
 constexpr std::int32_t RUN_CELLS = RUNS * ROW_BOUNDS * ROW_BOUNDS;
 
 // The row sets as a tree. Node 0 is the root; level k, from 1 to
@@ -95,9 +93,9 @@ constexpr std::int32_t RUN_CELLS = RUNS * ROW_BOUNDS * ROW_BOUNDS;
 // above it, so one pass in node order meets every parent before its
 // children. Each field is indexed by node.
 struct RowSetTree {
-  std::int32_t parent[MAX_NODES];  // its parent
-  std::int32_t level[MAX_NODES];   // its level k
-  std::int32_t row[MAX_NODES];     // its last top row pk
+  std::int32_t parent[MAX_NODES];
+  std::int32_t level[MAX_NODES];  // its level k
+  std::int32_t row[MAX_NODES];    // its last top row pk
   // The run cell of the run between pk-1 and pk, with p0 = 0.
   std::int32_t run[MAX_NODES];
   // (p1 - 1) + ... + (pk - k): the lower rows above each of its top rows.
@@ -354,7 +352,6 @@ std::uint32_t sum_over_arrangements(std::int32_t n, const MatrixBuffer& matrix,
   const std::int32_t sets = binomial(n, TOP_COLUMNS);
   tabulate_top_factors(nodes, sets, shared);
 
-  // Plain changes over the lower columns, from the identity.
   const std::int32_t m = n - TOP_COLUMNS;
   LevelArray counter;
   LevelArray direction;
@@ -367,8 +364,6 @@ std::uint32_t sum_over_arrangements(std::int32_t n, const MatrixBuffer& matrix,
   for (std::int32_t q = 0; q < PERM_SLOTS; ++q) {
     for (std::int32_t lane = 0; lane < LANES<V>; ++lane) lanes.lower[q][lane] = TOP_COLUMNS + 1;
   }
-  // Each batch is summed once its lanes are full, and the last one, which
-  // may be full only in part, after the loop.
   std::uint32_t sum = 0;
   std::int32_t live = 0;
   const std::uint32_t arrangements = static_cast<std::uint32_t>(permutations(m));

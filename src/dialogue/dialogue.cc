@@ -17,7 +17,6 @@ namespace {
 // 32 bits: -21262214. Below it the code would wrap to an unrelated shape.
 constexpr std::int32_t LOWEST_ORDER = INT32_MIN / (SHAPE_BASE + 1);
 
-// How a size read ended.
 enum class SizeRead { WHOLE, MALFORMED, INPUT_ENDED };
 
 // Reads "%dx%d" and the one character after it. A size not written that

@@ -86,7 +86,6 @@ class Driven {
   Driven(const Driven&) = delete;
   Driven& operator=(const Driven&) = delete;
 
-  // True when the program was started.
   bool started() const { return pid_ > 0; }
 
   // The line end as the program's output shows it here.

@@ -46,7 +46,6 @@ void note_failure(Failure what) {
   failure_errno = errno != 0 ? errno : EIO;
 }
 
-// Notes a write failure if the last write to the output failed.
 void check_output() {
   if (std::ferror(output_stream()) != 0) note_failure(Failure::WRITE);
 }

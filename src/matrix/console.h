@@ -23,7 +23,6 @@ void console_use(std::FILE* input, std::FILE* output);
 // error and returns EXIT_FAILURE.
 int console_finish();
 
-// Writes text as it stands.
 void write_text(const char* text);
 
 // Writes text followed by exactly one line end.
