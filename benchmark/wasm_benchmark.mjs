@@ -16,6 +16,7 @@ import { dirname, join, resolve } from 'node:path';
 import { argv, execPath, exit } from 'node:process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, launch } from '../web/engines.mjs';
+import { sizePrompt } from '../web/program_texts.mjs';
 
 const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..');
 const ALL_ENGINES = ['node', ...ENGINES];
@@ -165,14 +166,13 @@ async function firstPassInPage(browser, url) {
   }
 }
 
-// From page.js itself: the program's prompt for a size, which ends every
-// pass, and the lines of the page's 12x12 example.
+// The program's prompt for a size, which ends every pass, as the page
+// takes it; and, from page.js itself, the lines of its 12x12 example.
 async function fromThePage() {
   const script = await readFile(join(SOURCE, 'web', 'page.js'), 'utf8');
-  const prompt = script.match(/^const SIZE_PROMPT = '([^'\\]*)';$/m);
   const generator = script.match(/^function twelveByTwelve\(\) \{$[^]*?^\}$/m);
-  if (!prompt || !generator) throw new Error('web/page.js has no SIZE_PROMPT, or no function twelveByTwelve');
-  return { sizePrompt: prompt[1], lines: new Function(`${generator[0]}\nreturn twelveByTwelve();`)() };
+  if (!generator) throw new Error('web/page.js has no function twelveByTwelve');
+  return { sizePrompt: sizePrompt(), lines: new Function(`${generator[0]}\nreturn twelveByTwelve();`)() };
 }
 
 function options() {

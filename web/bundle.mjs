@@ -2,7 +2,9 @@
 // with each stylesheet and script it names written into it, the program as
 // base64, and the licences of all it holds in a comment at its top, with
 // NOTICES after them, if given: the notices of the libraries linked into
-// the program (scripts/notices.mjs), as the release has them.
+// the program (scripts/notices.mjs), as the release has them. The
+// program's prompt for a size comes from its source (program_texts.mjs),
+// as a script of one line.
 //   node web/bundle.mjs PROGRAM.wasm OUT.html [NOTICES]
 // web/build.sh calls it, with the program already given Asyncify and with
 // xterm.js in web/node_modules.
@@ -10,6 +12,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { argv, exit } from 'node:process';
 import { fileURLToPath } from 'node:url';
+import { sizePrompt } from './program_texts.mjs';
 
 const WEB = dirname(fileURLToPath(import.meta.url));
 const XTERM = join(WEB, 'node_modules', '@xterm', 'xterm');
@@ -49,6 +52,7 @@ const contents = {
   'xterm.js': () => withoutSourceMap(join(XTERM, 'lib', 'xterm.js')),
   'addon-fit.js': () => withoutSourceMap(join(FIT, 'lib', 'addon-fit.js')),
   'line_editor.js': () => asScript(join(WEB, 'line_editor.js')),
+  'size_prompt.js': () => `const SIZE_PROMPT = ${JSON.stringify(sizePrompt())};`,
   'worker.js': () => text(join(WEB, 'worker.js')),
   'detcheck.wasm': () => base64(program),
   'page.js': () => text(join(WEB, 'page.js')),

@@ -8,8 +8,9 @@
 // base64) in script elements that do not run, which this one reads. So the
 // page asks for nothing, and runs opened from the disk as well as served.
 'use strict';
-/* global Terminal, FitAddon, LineEditor -- xterm.js, its fit add-on and the
-   line editor, which the page holds before this script */
+/* global Terminal, FitAddon, LineEditor, SIZE_PROMPT -- xterm.js, its fit
+   add-on, the line editor and the program's prompt for a size, which the
+   page holds before this script */
 
 const ENTER = '\r';
 const END_OF_INPUT = '\x04'; // Ctrl-D
@@ -36,10 +37,24 @@ const SCROLLBACK_LINES = 10000;
 // How long the program may compute, without waiting for a line, before the
 // status says so: long enough that a usual step never shows it.
 const BUSY_AFTER_MS = 300;
-const RUNNING_STATUS = 'detcheck is running.';
-// The program's prompt for a size, where a pass begins: an example may only
-// be typed there.
-const SIZE_PROMPT = 'input size of (square) matrix nxn or 0x0 to terminate ';
+// What the status line says, and why the program could not run or stopped:
+// each text here alone, where the page's tests read it too.
+const STATUS = {
+  starting: 'detcheck is starting.',
+  running: 'detcheck is running.',
+  computing: 'detcheck is computing\u2026',
+  interrupted: 'detcheck was stopped by Ctrl-C.',
+  exited: (status) => `detcheck ended with exit status ${status}.`,
+  failed: (reason) => `detcheck stopped with an error: ${reason}.`,
+  notRun: (reason) => `detcheck could not run: ${reason}.`,
+  restart: (message) => `${message} Enter starts it again.`,
+};
+const REASONS = {
+  notWasm: (why) => `its program is not a WebAssembly module this browser can run (${why})`,
+  noAsyncify: 'its program was not built with Asyncify, which web/build.sh adds',
+  workerFailed: (why) => `its worker failed: ${why}`,
+  noWorker: 'its worker could not be started',
+};
 // Moves to the end of the line, and erases it, before an example is typed.
 const ERASE_LINE = '\x1b[F\x15';
 
@@ -107,6 +122,10 @@ let busyTimer = null;
 // of what it wrote last: where it waits at SIZE_PROMPT, a pass may begin.
 let idle = false;
 let lastOutput = '';
+// Which run of the program this is, from 1, and how many characters it has
+// written so far.
+let runNumber = 0;
+let outputLength = 0;
 
 // Says MESSAGE in the status line, and whether the program may be started
 // again (by Enter or the button) and the keys under the terminal used.
@@ -139,12 +158,12 @@ async function compile() {
   try {
     module = await WebAssembly.compile(Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0)));
   } catch (error) {
-    throw new Error(`its program is not a WebAssembly module this browser can run (${error.message})`);
+    throw new Error(REASONS.notWasm(error.message));
   }
   // The program waits for a line by unwinding its stack with Asyncify,
   // which web/build.sh adds; a module built without it cannot read.
   if (!WebAssembly.Module.exports(module).some((entry) => entry.name === 'asyncify_get_state')) {
-    throw new Error('its program was not built with Asyncify, which web/build.sh adds');
+    throw new Error(REASONS.noAsyncify);
   }
   return module;
 }
@@ -161,7 +180,7 @@ function workerScript() {
 function expectWork() {
   busyTimer ??= setTimeout(() => {
     busyTimer = null;
-    say('detcheck is computing\u2026', { keysUsable: true });
+    say(STATUS.computing, { keysUsable: true });
   }, BUSY_AFTER_MS);
 }
 
@@ -174,8 +193,24 @@ function waiting(linesGiven) {
   clearTimeout(busyTimer);
   busyTimer = null;
   idle = true;
-  if (statusLine.textContent !== RUNNING_STATUS) say(RUNNING_STATUS, { keysUsable: true });
+  if (statusLine.textContent !== STATUS.running) say(STATUS.running, { keysUsable: true });
   else showExamples();
+  countWait();
+}
+
+// Counts, in main's data-waits, the times this run of the program has
+// waited for a line with none on its way, each once the terminal shows all
+// that came before the wait, and sets data-output to the number of
+// characters the program had written by then: the signals that whoever
+// drives the page, as its tests do, waits on. Each run counts from 0.
+function countWait() {
+  const run = runNumber;
+  const written = outputLength;
+  terminal.write('', () => {
+    if (run !== runNumber) return;
+    page.dataset.output = String(written);
+    page.dataset.waits = String(Number(page.dataset.waits) + 1);
+  });
 }
 
 // Gives the program what the line editor sends, and stops it on Ctrl-C.
@@ -193,7 +228,7 @@ function typed(data) {
     expectWork();
   }
   if (result.sent.length > 0) showExamples();
-  if (result.interrupted) stopProgram('detcheck was stopped by Ctrl-C.');
+  if (result.interrupted) stopProgram(STATUS.interrupted);
 }
 
 // Ends the program's worker, if there is one; keys no longer go to it.
@@ -211,20 +246,20 @@ function stopProgram(message) {
   endWorker();
   // The cursor hidden, since nothing more will be read.
   terminal.write('\x1b[?25l');
-  say(`${message} Enter starts it again.`, { restartable: true });
+  say(STATUS.restart(message), { restartable: true });
 }
 
 // Ends the program, which could not start or failed as it ran, and says
 // why; one that ran may be started again.
 function fail(reason) {
   if (started) {
-    console.error(`detcheck stopped with an error: ${reason}`);
-    stopProgram(`detcheck stopped with an error: ${reason}.`);
+    console.error(STATUS.failed(reason));
+    stopProgram(STATUS.failed(reason));
     return;
   }
   endWorker();
-  console.error(`detcheck could not run: ${reason}`);
-  say(`detcheck could not run: ${reason}.`);
+  console.error(STATUS.notRun(reason));
+  say(STATUS.notRun(reason));
 }
 
 // What the program sends: that it runs, its output, that it waits for a
@@ -233,14 +268,15 @@ function fromProgram(event) {
   const message = event.data;
   if ('started' in message) {
     started = true;
-    say(RUNNING_STATUS, { keysUsable: true });
+    say(STATUS.running, { keysUsable: true });
   } else if ('waiting' in message) {
     waiting(message.waiting);
   } else if ('output' in message) {
     lastOutput = (lastOutput + message.output).slice(-SIZE_PROMPT.length);
+    outputLength += message.output.length;
     terminal.write(editor.output(message.output));
   } else if ('exit' in message) {
-    stopProgram(`detcheck ended with exit status ${message.exit}.`);
+    stopProgram(STATUS.exited(message.exit));
   } else if ('failure' in message) {
     fail(message.failure);
   }
@@ -252,9 +288,13 @@ async function start() {
   started = false;
   linesSent = 0;
   lastOutput = '';
+  runNumber += 1;
+  outputLength = 0;
+  page.dataset.waits = '0';
+  page.dataset.output = '0';
   terminal.reset();
   editor.restart();
-  say('detcheck is starting.');
+  say(STATUS.starting);
   loaded ??= Promise.all([compile(), workerScript()]);
   let module, script;
   try {
@@ -269,7 +309,7 @@ async function start() {
   worker.onmessage = fromProgram;
   worker.onerror = (event) => {
     // An error with no message is a worker that could not start at all.
-    fail(event.message ? `its worker failed: ${event.message}` : 'its worker could not be started');
+    fail(event.message ? REASONS.workerFailed(event.message) : REASONS.noWorker);
   };
   running = true;
   worker.postMessage({ start: module });
