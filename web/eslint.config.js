@@ -17,7 +17,7 @@ export default [
   { files: ['web/worker.js'], languageOptions: { sourceType: 'script', globals: globals.worker } },
   // Scripts that hand functions to a browser to run in the page.
   {
-    files: ['web/browser_test.mjs', 'benchmark/wasm_benchmark.mjs'],
+    files: ['web/browser_test.mjs', 'web/page_session.mjs', 'benchmark/wasm_benchmark.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];
