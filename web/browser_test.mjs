@@ -723,16 +723,21 @@ const heldFile = join(scratch, 'held.html');
 await writeFile(heldFile, heldPage());
 after(() => rm(scratch, { recursive: true, force: true }));
 
-for (const engine of engines) {
-  describe(engine, () => {
-    let browser = null;
-    before(async () => {
-      browser = await launch(engine);
+// The engines side by side, each in a browser of its own; each engine's
+// cases one after another, as one WebDriver session drives one window
+// (a suite's cases would otherwise take its parent's concurrency).
+describe('the page', { concurrency: true }, () => {
+  for (const engine of engines) {
+    describe(engine, { concurrency: false }, () => {
+      let browser = null;
+      before(async () => {
+        browser = await launch(engine);
+      });
+      after(() => browser?.close());
+      for (const name of SIZES_IN[engine]) {
+        casesAtSize(engine, SIZES.find((size) => nameOf(size) === name), () => browser, pathToFileURL(heldFile).href);
+      }
+      if (engine === 'chromium') chromiumCases(() => browser);
     });
-    after(() => browser?.close());
-    for (const name of SIZES_IN[engine]) {
-      casesAtSize(engine, SIZES.find((size) => nameOf(size) === name), () => browser, pathToFileURL(heldFile).href);
-    }
-    if (engine === 'chromium') chromiumCases(() => browser);
-  });
-}
+  }
+});
