@@ -29,7 +29,8 @@ import {
   waitForWait,
 } from './page_session.mjs';
 
-/* global axe -- axe-core's, in the page it is added to */
+/* global axe, STATUS, REASONS -- axe-core's, in the page it is added to, and the
+   page's, in the functions that run in it */
 
 // The sizes the page is tested at: the smallest phone in use, a usual one
 // upright and on its side, and a desktop. In Chromium a phone is one: a
@@ -641,8 +642,6 @@ const FAILURES = [
   { fault: 'worker fails', id: 'worker', text: 'throw new Error("broken");',
     says: () => STATUS.notRun(REASONS.workerFailed('Uncaught Error: broken')) },
 ];
-
-/* global STATUS, REASONS -- the page's, in the functions that run in it */
 
 // A copy of the page made wrong, in a scratch file, opened in Chromium at
 // a VIEWPORT's size, its statuses kept from before it loads.
