@@ -8,7 +8,7 @@
 // axe-core on the page, opens the page made wrong in each way it can fail,
 // and serves it. No page may show an error in its console, fail a request
 // or ask for anything outside itself (WebKit's driver cannot watch that).
-//   node --test-reporter=spec web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]
+//   node web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]
 // ENGINE is chromium, firefox or webkit (web/engines.mjs). page_session.mjs
 // holds what a case does with the page. The cases note as diagnostics the
 // terminal's size and where its status and keys are at each size, the
@@ -25,7 +25,7 @@ import { pathToFileURL } from 'node:url';
 import { ENGINES, launch } from './engines.mjs';
 import {
   PASTE_KEYS, SOURCE, asShown, checkFits, control, focusTerminal, keepStatuses, layoutOf, pageClock, paste, ready,
-  screen, session, statusOf, statusesSince, typeLine, until, waitForScreen, waitForStatus, waitForUsable,
+  screen, session, statusOf, statusesSince, typeLine, waitForScreen, waitForStatus, waitForUsable,
   waitForWait,
 } from './page_session.mjs';
 
@@ -654,11 +654,7 @@ async function openWrong(browser, scratch, name, id, text, viewport) {
 // What the status says once it begins with the page's text that SAYS gives.
 async function statusSaid(tab, says) {
   await ready(tab);
-  const text = await tab.evaluate(says);
-  await until(tab, `the status, for "${text}"`, (wanted) => {
-    const said = document.getElementById('status').textContent;
-    return { done: said.startsWith(wanted), shown: `it says "${said}"` };
-  }, text);
+  await waitForStatus(tab, await tab.evaluate(says));
   return tab.evaluate(() => window.statuses.map((entry) => entry.text));
 }
 

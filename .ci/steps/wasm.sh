@@ -59,6 +59,6 @@ echo "measure: the WASI module, and the page, in bytes (gzip -9 in brackets)"
 for file in "$tree/detcheck.wasm" "$page"; do
   printf '  %-40s %8d (%d)\n' "$file" "$(wc -c < "$file")" "$(gzip -9c "$file" | wc -c)"
 done
-node --test-reporter=spec web/browser_test.mjs "$page" chromium firefox webkit --screenshots "$tree"
+node web/browser_test.mjs "$page" chromium firefox webkit --screenshots "$tree"
 echo "+ node benchmark/wasm_benchmark.mjs $tree $page"
 node benchmark/wasm_benchmark.mjs "$tree" "$page"
