@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import headless from '@xterm/headless';
-import { LineEditor } from './line_editor.js';
+import { LineEditor, columnsOf } from './line_editor.js';
 
 const LEFT = '\x1b[D';
 const RIGHT = '\x1b[C';
@@ -22,15 +22,17 @@ const CTRL_U = '\x15';
 const CTRL_W = '\x17';
 const F1 = '\x1bOP';
 const PAGE_UP = '\x1b[5~';
+const INSERT = '\x1b[2~';
 const ROWS = 8;
 
-// Each row: the terminal's width (20 unless given), the keys (each string
+// Each row: the terminal's width (20 unless given), the steps (each string
 // as the terminal sends one key or one paste, {columns} a new width for the
-// terminal), then, if given, the
-// program's output. The screen is the terminal's rows without their
+// terminal, {output} what the program writes, {restart} a new run on a clean
+// screen, which starts at the prompt again), then, if given, the program's
+// output at the end. The screen is the terminal's rows without their
 // trailing blanks, "|" where the cursor is, and "»" before a row the
-// terminal wrapped onto from the one above. Every row starts at the
-// prompt "> ".
+// terminal wrapped onto from the one above. Every run starts at the prompt
+// "> ".
 const CASES = [
   // Typing and Enter: the whole line goes, with its line end.
   { name: 'typed line', keys: ['1', ' ', '2'], screen: ['> 1 2|'], sent: [] },
@@ -63,12 +65,24 @@ const CASES = [
   { name: 'Down back to the draft', keys: ['1 2 3 4\r', '5', UP, DOWN, DOWN], screen: ['> 1 2 3 4', '5|'], sent: ['1 2 3 4\n'] },
   { name: 'a recalled line is sent', keys: ['1 2\r', UP, HOME, DELETE, '3\r'], screen: ['> 1 2', '3 2', '|'], sent: ['1 2\n', '3 2\n'] },
   { name: 'empty lines are not kept', keys: ['1\r', '\r', UP], screen: ['> 1', '', '1|'], sent: ['1\n', '\n'] },
+  { name: 'Up on the line typed after a Ctrl-D starts from the newest line', keys: ['1\r', '2\r', UP, CTRL_D, 'abc', UP, DOWN, DOWN], screen: ['> 1', '2', '2abc|'], sent: ['1\n', '2\n', '2'] },
+  // A new run: a clean screen and an empty line, the history kept, Up
+  // starting again from its newest line.
+  { name: 'a new run forgets the line', keys: ['1 2', LEFT, { restart: true }, '3'], screen: ['> 3|'], sent: [] },
+  { name: 'a new run keeps the history', keys: ['1\r', '2\r', UP, UP, { restart: true }, UP], screen: ['> 2|'], sent: ['1\n', '2\n'] },
+  { name: 'a new run forgets the line kept for Down', keys: ['1\r', '9', UP, { restart: true }, UP, DOWN], screen: ['> |'], sent: ['1\n'] },
   // Control characters echo as ^ and a letter, and are erased whole;
   // unknown escape sequences are dropped.
   { name: 'Ctrl-A echoes as ^A', keys: ['1', CTRL_A, '\r'], screen: ['> 1^A', '|'], sent: ['1\x01\n'] },
   { name: 'Escape alone echoes as ^[', keys: ['\x1b'], screen: ['> ^[|'], sent: [] },
   { name: 'Backspace over ^A', keys: ['1', CTRL_A, BACKSPACE], screen: ['> 1|'], sent: [] },
-  { name: 'function keys dropped', keys: [F1, PAGE_UP, '1'], screen: ['> 1|'], sent: [] },
+  { name: 'function keys dropped', keys: [F1, PAGE_UP, INSERT, '\x1b[1;5C', '1'], screen: ['> 1|'], sent: [] },
+  { name: 'Home and End in their other forms', keys: ['23', '\x1bOH', '1', '\x1bOF', '4', '\x1b[1~', '0', '\x1b[4~', '5', '\x1b[7~', '_', '\x1b[8~', '6'],
+    screen: ['> _0123456|'], sent: [] },
+  { name: 'arrows in their other form', keys: ['1\r', '23', '\x1bOD', '\x1bOD', '\x1bOC', 'x', '\x1bOA', '\x1bOB', '\x1bOA', '\x1bOB', '\r'], screen: ['> 1', '2x3', '|'], sent: ['1\n', '2x3\n'] },
+  { name: 'Ctrl-A and a C1 control at a row end', columns: 10, keys: ['1234567', '\x01', '\x85', '2'], screen: ['> 1234567^', '»A\ufffd2|'], sent: [] },
+  { name: 'Backspace over a C1 control', keys: ['1\x85', BACKSPACE, '2'], screen: ['> 12|'], sent: [] },
+  { name: 'control characters are sent as they are', keys: ['\x1b\x01\x1f\x85\r'], screen: ['> ^[^A^_\ufffd', '|'], sent: ['\x1b\x01\x1f\x85\n'] },
   { name: 'C1 control shown as replacement', keys: ['\x9b2J'], screen: ['> \ufffd2J|'], sent: [] },
   { name: 'tab to the next stop', keys: ['\t1'], screen: ['>       1|'], sent: [] },
   { name: 'Backspace over a tab', keys: ['\t', BACKSPACE, '1'], screen: ['> 1|'], sent: [] },
@@ -76,10 +90,16 @@ const CASES = [
   { name: 'Backspace over a wide character', keys: ['1中', BACKSPACE], screen: ['> 1|'], sent: [] },
   { name: 'Left over a wide character', keys: ['中文', LEFT, '1'], screen: ['> 中1|文'], sent: [] },
   { name: 'joining mark stays with its letter', keys: ['e\u0301', BACKSPACE, 'a'], screen: ['> a|'], sent: [] },
+  { name: 'joining mark sent with its letter', keys: ['e', '\u0301', '\r'], screen: ['> e\u0301', '|'], sent: ['e\u0301\n'] },
+  { name: 'joining mark at the start of a line shown on a circle', keys: ['\u0301', '1', LEFT, LEFT, '\u0308'], screen: ['> \u25cc\u0308|\u25cc\u03011'], sent: [] },
+  { name: 'joining mark after a tab', keys: ['\t\u0301x', LEFT, BACKSPACE], screen: ['> |x'], sent: [] },
+  { name: 'joining mark on a wide character', keys: ['中\u0301', '1', HOME, DELETE], screen: ['> |1'], sent: [] },
   // Ctrl-D sends the line as it stands, or ends the input on an empty one.
   { name: 'Ctrl-D on an empty line', keys: [CTRL_D], screen: ['> |'], sent: [''] },
   { name: 'Ctrl-D inside a line', keys: ['0x', CTRL_D, '0\r'], screen: ['> 0x0', '|'], sent: ['0x', '0\n'] },
   { name: 'Backspace after Ctrl-D', keys: ['0x', CTRL_D, BACKSPACE], screen: ['> 0x|'], sent: ['0x'] },
+  { name: 'Ctrl-U and Ctrl-W after Ctrl-D', keys: ['1 2', CTRL_D, CTRL_U, CTRL_W, HOME, '3'], screen: ['> 1 23|'], sent: ['1 2'] },
+  { name: 'Ctrl-U and Ctrl-W at the line start', keys: ['1 2', HOME, CTRL_W, CTRL_U, END, CTRL_W, '4'], screen: ['> 1 4|'], sent: [] },
   // Ctrl-C shows ^C after the line, and what follows it is dropped.
   { name: 'Ctrl-C', keys: ['1 2', HOME, CTRL_C, '3'], screen: ['> 1 2^C', '|'], sent: [], interrupted: true },
   { name: 'Ctrl-C in a paste', keys: ['1\r2\x033\r'], screen: ['> 1', '2^C', '|'], sent: ['1\n'], interrupted: true },
@@ -87,6 +107,10 @@ const CASES = [
   { name: 'pasted lines', keys: ['1 2\r3 4\r5'], screen: ['> 1 2', '3 4', '5|'], sent: ['1 2\n', '3 4\n'] },
   // The program's output while a line is typed ahead: the line moves after it.
   { name: 'output after a typed-ahead line', keys: ['1 2\r3'], output: '= 3\n> ', screen: ['> 1 2', '= 3', '> 3|'], sent: ['1 2\n'] },
+  { name: 'output with the cursor inside a typed-ahead line', keys: ['1 2\r34', LEFT, { output: '= 3\n> ' }, 'x'], screen: ['> 1 2', '= 3', '> 3x|4'], sent: ['1 2\n'] },
+  { name: 'output that ends no line, before a typed-ahead line', columns: 10, keys: ['1234567890', HOME, { output: 'ab' }, END, '1'],
+    screen: ['> ab123456', '»78901|'], sent: [] },
+  { name: 'a wrapped typed-ahead line after output', columns: 10, keys: ['12345678901', '\x1b[D'.repeat(11), { output: '+\n' }], screen: ['> +', '|1234567890', '»1'], sent: [] },
   // A line longer than a row, in a terminal 10 columns wide.
   { name: 'wrapped line', columns: 10, keys: ['123456789'], screen: ['> 12345678', '»9|'], sent: [] },
   { name: 'insert in a wrapped line', columns: 10, keys: ['123456789', HOME, 'x'], screen: ['> x|1234567', '»89'], sent: [] },
@@ -98,6 +122,16 @@ const CASES = [
   { name: 'output after a shrunk line', columns: 10, keys: ['123456789', BACKSPACE, BACKSPACE, '\r'], output: 'ok\n', screen: ['> 1234567', 'ok', '|'], sent: ['1234567\n'] },
   { name: 'recall a shorter line', columns: 10, keys: ['1\r', '123456789012', UP], screen: ['> 1', '1|', '»'], sent: ['1\n'] },
   { name: 'wide character at a row end', columns: 10, keys: ['1234567中'], screen: ['> 1234567', '»中|'], sent: [] },
+  { name: 'Backspace over a wide character moved to the next row', columns: 10, keys: ['1234567中', BACKSPACE, '8'], screen: ['> 12345678|', '»'], sent: [] },
+  { name: 'Left and Right over a wide character at a row end', columns: 10, keys: ['1234567中', LEFT, LEFT, RIGHT, 'x'], screen: ['> 1234567x', '»|中'], sent: [] },
+  { name: 'tabs up to a row end', columns: 10, keys: ['1234\t\tx'], screen: ['> 1234', '»x|'], sent: [] },
+  { name: 'a tab redrawn where it takes fewer blanks', columns: 10, keys: ['1234\t', HOME, '5'], screen: ['> 5|1234'], sent: [] },
+  // An edit where the line was once longer: the terminal's cursor waits at
+  // the row's end after the blank that cleared its old end.
+  { name: 'edit at a row end after the line was longer', columns: 10, keys: ['1234567890123456789', BACKSPACE, LEFT, BACKSPACE, 'X'], screen: ['> 12345678', '»90123456X|8', '»'], sent: [] },
+  // Below the terminal's first row, where a move up one row too many shows.
+  { name: 'full row below the first: Left, then Right', columns: 10, keys: ['1\r', '2\r', '1234567890', LEFT, RIGHT], screen: ['> 1', '2', '1234567890|'], sent: ['1\n', '2\n'] },
+  { name: 'full row below the first: Home from the row after', columns: 10, keys: ['1\r', '1234567890x', HOME, '_'], screen: ['> 1', '_|123456789', '»0x'], sent: ['1\n'] },
   // The terminal made narrower or wider ({columns}) while a line is typed.
   { name: 'narrower, then Home', columns: 20, keys: ['123456789012', { columns: 10 }, HOME, 'x'], screen: ['> x|1234567', '»89012'], sent: [] },
   { name: 'wider, then Left', columns: 10, keys: ['123456789012', { columns: 20 }, LEFT, 'x'], screen: ['> 12345678901x|2'], sent: [] },
@@ -130,7 +164,7 @@ function screen(terminal) {
 for (const row of CASES) {
   test(row.name, async () => {
     const columns = row.columns ?? 20;
-    const terminal = new headless.Terminal({ cols: columns, rows: ROWS, reflowCursorLine: true, allowProposedApi: true });
+    const terminal = new headless.Terminal({ cols: columns, rows: ROWS, allowProposedApi: true });
     const editor = new LineEditor(columns);
     await write(terminal, editor.output('> '));
     const sent = [];
@@ -139,7 +173,17 @@ for (const row of CASES) {
       if (interrupted) break;
       if (data.columns) {
         terminal.resize(data.columns, ROWS);
-        editor.resize(data.columns);
+        await write(terminal, editor.resize(data.columns));
+        continue;
+      }
+      if (data.output) {
+        await write(terminal, editor.output(data.output));
+        continue;
+      }
+      if (data.restart) {
+        terminal.reset();
+        editor.restart();
+        await write(terminal, editor.output('> '));
         continue;
       }
       const result = editor.keys(data);
@@ -152,3 +196,25 @@ for (const row of CASES) {
       { screen: row.screen, sent: row.sent, interrupted: row.interrupted ?? false });
   });
 }
+
+// The editor's widths must be the terminal's, for every printable code
+// point, or the line it redraws would be off by the difference: each is
+// written after an "a", on a row of its own, and the cells read back.
+test('every character takes the columns the terminal gives it', async () => {
+  const CHUNK = 0x4000;
+  const wrong = [];
+  for (let first = 0xa0; first < 0x40000; first += CHUNK) {
+    const codes = [];
+    for (let code = first; code < first + CHUNK; code++) if (code < 0xd800 || code > 0xdfff) codes.push(code);
+    const terminal = new headless.Terminal({ cols: 8, rows: 2, scrollback: CHUNK + 2, allowProposedApi: true });
+    await write(terminal, codes.map((code) => `a${String.fromCodePoint(code)}\r\n`).join(''));
+    const buffer = terminal.buffer.active;
+    for (const [row, code] of codes.entries()) {
+      const line = buffer.getLine(row);
+      const columns = line.getCell(0).getChars().length > 1 || line.getCell(1).getChars() === '' ? 0 : line.getCell(1).getWidth();
+      if (columns !== columnsOf(String.fromCodePoint(code))) wrong.push(`U+${code.toString(16)}: ${columns}`);
+    }
+    terminal.dispose();
+  }
+  assert.deepEqual(wrong.slice(0, 20), [], `${wrong.length} characters the terminal counts otherwise`);
+});

@@ -89,9 +89,9 @@ const terminal = new Terminal({
   scrollback: SCROLLBACK_LINES,
   screenReaderMode: true,
   cursorBlink: true,
-  // The line being typed is reflowed with the rest when the width changes,
-  // and the line editor goes on from where the terminal puts it.
-  reflowCursorLine: true,
+  // The terminal reflows the other lines when the width changes, and the
+  // line editor redraws the line the cursor is on.
+  reflowCursorLine: false,
   // The thin scroll bar's ruler (fit() below) with no border drawn beside
   // it, on the terminal's black.
   theme: { overviewRulerBorder: '#000000' },
@@ -333,7 +333,7 @@ function fit() {
   const rows = Math.max(MIN_ROWS, proposed.rows);
   if (columns === terminal.cols && rows === terminal.rows) return;
   terminal.resize(columns, rows);
-  editor.resize(columns);
+  terminal.write(editor.resize(columns));
 }
 
 // Makes the page as tall as what the screen shows of it, which an on-screen
