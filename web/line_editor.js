@@ -101,8 +101,10 @@ const right = (n) => (n > 0 ? `\x1b[${n}C` : '');
 export class LineEditor {
   constructor(columns) {
     this.columns = columns;
-    // The lines sent with Enter, oldest first, kept across runs.
+    // The lines sent with Enter, oldest first, kept across runs, and the
+    // line that was being typed when Up first recalled one of them.
     this.history = [];
+    this.draft = [];
     this.restart();
   }
 
@@ -136,11 +138,10 @@ export class LineEditor {
     this.extent = 0;
   }
 
-  // Shows the line being typed again (Down past the newest line), which is
-  // then what Up keeps aside.
+  // Makes the line being typed the one shown: Up then keeps it aside, and
+  // starts from the newest line.
   forgetRecall() {
     this.recalled = this.history.length;
-    this.draft = [];
   }
 
   // Takes the terminal's new width, and returns what redraws the screen

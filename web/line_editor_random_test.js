@@ -56,8 +56,24 @@ function write(terminal, text) {
   return new Promise((resolve) => terminal.write(text, resolve));
 }
 
+// TEXT without blanks, which the terminal adds where it reflows a wide
+// character, and without U+FEFF, which it keeps in no cell.
+const bare = (text) => text.replace(/[\s\ufeff]/g, '');
+
+// The terminal's lines, each with the rows it wraps onto.
+function logicalLines(terminal) {
+  const buffer = terminal.buffer.active;
+  const shown = [];
+  for (let row = 0; row < buffer.length; row++) {
+    const line = buffer.getLine(row);
+    if (line.isWrapped && shown.length > 0) shown[shown.length - 1] += line.translateToString();
+    else shown.push(line.translateToString());
+  }
+  return shown;
+}
+
 // Where the terminal's screen and the editor's idea of it differ, or null.
-function mismatch(terminal, editor) {
+function mismatch(terminal, editor, lines) {
   const buffer = terminal.buffer.active;
   const columns = terminal.cols;
   if (editor.columns !== columns) return `the editor has ${editor.columns} columns, the terminal ${columns}`;
@@ -88,6 +104,16 @@ function mismatch(terminal, editor) {
   for (let offset = editor.end(); offset < editor.extent; offset++) {
     if (cellAt(offset) !== ' ') return `offset ${offset}, after the line's end, shows ${JSON.stringify(cellAt(offset))}`;
   }
+  // Above it, the lines written before, where they were: each screen line a
+  // line of the terminal.
+  const meant = [...lines, editor.echoes.map((echo) => echo.text).join('')].map(bare);
+  const shown = logicalLines(terminal);
+  const rest = shown.slice(meant.length).map(bare).filter((line) => line !== '');
+  const differs = meant.findIndex((line, index) => line !== bare(shown[index] ?? ''));
+  if (differs >= 0 || rest.length > 0) {
+    const at = differs >= 0 ? differs : meant.length;
+    return `line ${at} of the terminal shows ${JSON.stringify(shown[at])}, not ${JSON.stringify(meant[at] ?? '')}`;
+  }
   return null;
 }
 
@@ -100,8 +126,13 @@ function step(random, editor) {
   const choice = random();
   if (choice < 0.04) {
     const columns = pick(WIDTHS);
-    return [`width ${columns}`, async (terminal) => {
+    return [`width ${columns}`, async (terminal, lines) => {
       terminal.resize(columns, ROWS);
+      // The lines above, as the terminal reflows them: xterm.js's reflow
+      // may lose a joining mark, or move one to another cell, which is its
+      // own. What the editor then writes must leave them as they are.
+      await write(terminal, '');
+      lines.splice(0, Infinity, ...logicalLines(terminal).slice(0, lines.length));
       await write(terminal, editor.resize(columns));
     }];
   }
@@ -122,18 +153,26 @@ function step(random, editor) {
 
 describe("the line editor, driven at random", { concurrency: 16 }, () => {
 for (const seed of SEEDS) {
-  test(`seed ${seed}`, async () => {
+  test(`seed ${seed}`, { timeout: 60000 }, async () => {
     const random = generator(seed);
     const columns = WIDTHS[seed % WIDTHS.length];
-    const terminal = new headless.Terminal({ cols: columns, rows: ROWS, scrollback: 0, allowProposedApi: true });
+    const terminal = new headless.Terminal({ cols: columns, rows: ROWS, scrollback: 10 * STEPS, allowProposedApi: true });
     const editor = new LineEditor(columns);
+    // The screen lines ended so far, as the editor wrote them.
+    const lines = [];
+    const newScreenLine = editor.newScreenLine.bind(editor);
+    editor.newScreenLine = () => {
+      lines.push(editor.echoes.map((echo) => echo.text).join(''));
+      newScreenLine();
+    };
     const steps = [`width ${columns}`, 'output "> "'];
     await write(terminal, editor.output('> '));
     for (let count = 0; count < STEPS; count++) {
       const [what, run] = step(random, editor);
       steps.push(what);
-      await run(terminal);
-      const wrong = mismatch(terminal, editor);
+      await run(terminal, lines);
+      if (what === 'new run') lines.length = 0;
+      const wrong = mismatch(terminal, editor, lines);
       if (wrong) assert.fail(`seed ${seed}, step ${count + 1}: ${wrong}; the steps:\n  ${steps.join('\n  ')}`);
     }
   });

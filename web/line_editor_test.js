@@ -29,7 +29,7 @@ const ROWS = 8;
 // as the terminal sends one key or one paste, {columns} a new width for the
 // terminal, {output} what the program writes, {restart} a new run on a clean
 // screen, which starts at the prompt again), then, if given, the program's
-// output at the end. The screen is the terminal's rows without their
+// output at the end and the widest screen line the editor has seen. The screen is the terminal's rows without their
 // trailing blanks, "|" where the cursor is, and "»" before a row the
 // terminal wrapped onto from the one above. Every run starts at the prompt
 // "> ".
@@ -58,6 +58,7 @@ const CASES = [
   { name: 'Ctrl-W takes a lone minus sign', keys: ['1 -', CTRL_W], screen: ['> |'], sent: [] },
   { name: 'Ctrl-W letters, digits and _', keys: ['a_1', CTRL_W], screen: ['> |'], sent: [] },
   { name: 'Ctrl-W in the middle', keys: ['1 22 3', LEFT, LEFT, CTRL_W], screen: ['> 1 | 3'], sent: [] },
+  { name: 'Ctrl-W at the start of a screen line', keys: ['1\r', 'a_1', CTRL_W, 'b'], screen: ['> 1', 'b|'], sent: ['1\n'] },
   // History: Up and Down bring back the lines sent, and the line being
   // typed when Up was first pressed.
   { name: 'Up recalls the last line', keys: ['1 2\r', '3 4\r', UP], screen: ['> 1 2', '3 4', '3 4|'], sent: ['1 2\n', '3 4\n'] },
@@ -70,6 +71,8 @@ const CASES = [
   // starting again from its newest line.
   { name: 'a new run forgets the line', keys: ['1 2', LEFT, { restart: true }, '3'], screen: ['> 3|'], sent: [] },
   { name: 'a new run keeps the history', keys: ['1\r', '2\r', UP, UP, { restart: true }, UP], screen: ['> 2|'], sent: ['1\n', '2\n'] },
+  { name: 'a new run forgets the widest line', keys: ['123456', { restart: true }], screen: ['> |'], sent: [], widest: 2 },
+  { name: 'the widest line, typed and taken back', columns: 10, keys: ['123456789012', CTRL_U], screen: ['> |', '»'], sent: [], widest: 14 },
   { name: 'a new run forgets the line kept for Down', keys: ['1\r', '9', UP, { restart: true }, UP, DOWN], screen: ['> |'], sent: ['1\n'] },
   // Control characters echo as ^ and a letter, and are erased whole;
   // unknown escape sequences are dropped.
@@ -82,6 +85,7 @@ const CASES = [
   { name: 'arrows in their other form', keys: ['1\r', '23', '\x1bOD', '\x1bOD', '\x1bOC', 'x', '\x1bOA', '\x1bOB', '\x1bOA', '\x1bOB', '\r'], screen: ['> 1', '2x3', '|'], sent: ['1\n', '2x3\n'] },
   { name: 'Ctrl-A and a C1 control at a row end', columns: 10, keys: ['1234567', '\x01', '\x85', '2'], screen: ['> 1234567^', '»A\ufffd2|'], sent: [] },
   { name: 'Backspace over a C1 control', keys: ['1\x85', BACKSPACE, '2'], screen: ['> 12|'], sent: [] },
+  { name: 'the first and last C1 controls, and no-break space after them', keys: ['\x80\x9f\xa0x'], screen: ['> \ufffd\ufffd\xa0x|'], sent: [] },
   { name: 'control characters are sent as they are', keys: ['\x1b\x01\x1f\x85\r'], screen: ['> ^[^A^_\ufffd', '|'], sent: ['\x1b\x01\x1f\x85\n'] },
   { name: 'C1 control shown as replacement', keys: ['\x9b2J'], screen: ['> \ufffd2J|'], sent: [] },
   { name: 'tab to the next stop', keys: ['\t1'], screen: ['>       1|'], sent: [] },
@@ -161,8 +165,11 @@ function screen(terminal) {
   return rows;
 }
 
+// A change that makes the editor loop fails its row in this time.
+const TIME_LIMIT = { timeout: 10000 };
+
 for (const row of CASES) {
-  test(row.name, async () => {
+  test(row.name, TIME_LIMIT, async () => {
     const columns = row.columns ?? 20;
     const terminal = new headless.Terminal({ cols: columns, rows: ROWS, allowProposedApi: true });
     const editor = new LineEditor(columns);
@@ -194,16 +201,22 @@ for (const row of CASES) {
     if (row.output) await write(terminal, editor.output(row.output));
     assert.deepEqual({ screen: screen(terminal), sent, interrupted },
       { screen: row.screen, sent: row.sent, interrupted: row.interrupted ?? false });
+    if (row.widest !== undefined) assert.equal(editor.widest, row.widest, 'the widest screen line');
   });
 }
 
 // The editor's widths must be the terminal's, for every printable code
 // point, or the line it redraws would be off by the difference: each is
 // written after an "a", on a row of its own, and the cells read back.
-test('every character takes the columns the terminal gives it', async () => {
+test('every character takes the columns the terminal gives it', TIME_LIMIT, async () => {
   const CHUNK = 0x4000;
   const wrong = [];
-  for (let first = 0xa0; first < 0x40000; first += CHUNK) {
+  // Up to the third plane's end, and the fourteenth, of tags and variation
+  // selectors.
+  const firsts = [];
+  for (let first = 0xa0; first < 0x40000; first += CHUNK) firsts.push(first);
+  firsts.push(0xe0000);
+  for (const first of firsts) {
     const codes = [];
     for (let code = first; code < first + CHUNK; code++) if (code < 0xd800 || code > 0xdfff) codes.push(code);
     const terminal = new headless.Terminal({ cols: 8, rows: 2, scrollback: CHUNK + 2, allowProposedApi: true });
