@@ -25,25 +25,22 @@ import { pathToFileURL } from 'node:url';
 import { ENGINES, launch } from './engines.mjs';
 import {
   PASTE_KEYS, SOURCE, asShown, checkFits, control, focusTerminal, keepStatuses, layoutOf, pageClock, paste, ready,
-  screen, session, statusOf, statusesSince, typeLine, waitForScreen, waitForStatus, waitForUsable,
-  waitForWait,
+  screen, session, statusOf, statusesSince, terminalFocused, typeLine, until, waitForScreen, waitForStatus,
+  waitForUsable, waitForWait,
 } from './page_session.mjs';
 
-/* global axe, STATUS, REASONS -- axe-core's, in the page it is added to, and the
-   page's, in the functions that run in it */
+/* global axe -- axe-core's, in the page it is added to */
 
 // The sizes the page is tested at: the smallest phone in use, a usual one
 // upright and on its side, and a desktop. In Chromium a phone is one: a
 // touch screen, with its pixels to the point; the other two engines are
-// given only its viewport, and only the usual phone upright and the desktop.
+// given only its viewport.
 const SIZES = [
   { width: 320, height: 568, phone: true, deviceScaleFactor: 2 },
   { width: 390, height: 844, phone: true, deviceScaleFactor: 3 },
   { width: 844, height: 390, phone: true, deviceScaleFactor: 3 },
   { width: 1280, height: 800, phone: false },
 ];
-const SIZES_IN = { chromium: ['320x568', '390x844', '844x390', '1280x800'], firefox: ['390x844', '1280x800'],
-  webkit: ['390x844', '1280x800'] };
 const nameOf = (size) => `${size.width}x${size.height}`;
 const [PHONE, TURNED, DESKTOP] = ['390x844', '844x390', '1280x800'].map((name) => SIZES.find((size) => nameOf(size) === name));
 // Whether the page is at a touch screen: Chromium's phones.
@@ -82,24 +79,35 @@ function watch(tab, url, faults) {
   });
 }
 
-// Opens URL in a new tab of VIEWPORT's size, watched where the engine lets
-// it be, with its statuses recorded, once the program runs; clicks the
-// terminal, as a user would, which also focuses the frame the page is in
-// where it is in one. Gives the tab, the page's texts (ready()), and
-// close(), which fails if the page did what it must not.
-async function openPage(browser, url, viewport) {
+// Opens URL in a new tab of VIEWPORT's size for the case T, watched where
+// the engine lets it be, with its statuses recorded, once the program runs;
+// clicks the terminal, as a user would, which also focuses the frame the
+// page is in where it is in one. Gives the tab and the page's texts
+// (ready()). The tab is closed once the case ends, however it ends; the
+// case fails if the page did what it must not.
+async function openPage(t, browser, url, viewport) {
   const faults = [];
   const tab = await browser.open(url, viewport, (opened) => opened.page && watch(opened, url, faults));
+  t.after(async () => {
+    await tab.close();
+    assert.deepEqual(faults, [], 'the page did what it must not');
+  });
   const texts = await ready(tab);
   await waitForStatus(tab, texts.running);
   await tab.evaluate(keepStatuses);
   await tab.click('#terminal');
-  const close = async () => {
-    await tab.close();
-    assert.deepEqual(faults, [], 'the page did what it must not');
-  };
-  return { tab, texts, close };
+  return { tab, texts };
 }
+
+// Opens, for the case T, a copy of the page that is not the page itself,
+// with its statuses kept from before it loads, and closes it once the
+// case ends.
+async function openOther(t, browser, url, viewport) {
+  const tab = await browser.open(url, viewport, (opened) => opened.page.evaluateOnNewDocument(keepStatuses));
+  t.after(() => tab.close());
+  return tab;
+}
+
 
 // The page with a worker held still, as on a slow phone: each time the
 // program waits for a line after the first, the page hears of it HOLD_MS
@@ -122,23 +130,25 @@ function replaced(original, id, text) {
 }
 
 // The status, once the program ended with STATUS since START (on the page's
-// clock): said once, in the page's one live region, as screen readers hear
-// it, with the button that starts the program again, in view with the
-// rest. The examples can no longer be used.
+// clock): said once, in the page's live region for its status, as screen
+// readers hear it, with the button that starts the program again, in view
+// with the rest. The examples can no longer be used.
 async function checkEnded(tab, what, status, start) {
   await waitForStatus(tab, status);
   await checkFits(tab, what, { restart: true });
   const { said, regions, examples } = await tab.evaluate((from) => ({
     said: window.statuses.filter((entry) => entry.at >= from).map((entry) => entry.text),
-    // The terminal's own, which reads out what the program writes, apart.
+    // The terminal's own, which reads out what the program writes, apart:
+    // the status's and the result's.
     regions: [...document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]')]
-      .filter((region) => !document.getElementById('terminal').contains(region)).length,
-    examples: [...document.querySelectorAll('#examples button')].filter((button) => !button.disabled).length,
+      .filter((region) => !document.getElementById('terminal').contains(region)).map((region) => region.id).join(', '),
+    examples: [...document.querySelectorAll('#examples button')].filter((button) => button.getAttribute('aria-disabled') !== 'true').length,
   }), start);
   // Said once, and last: what came before it (from a START that is not just
   // before the end) is the run's.
-  assert.ok(said.filter((text) => text.startsWith(status)).length === 1 && said.at(-1)?.startsWith(status) && regions === 1,
-    `${what}: after the end the status said "${said.join('", then "')}", in ${regions} live regions`);
+  assert.ok(said.filter((text) => text.startsWith(status)).length === 1 && said.at(-1)?.startsWith(status),
+    `${what}: after the end the status said "${said.join('", then "')}"`);
+  assert.equal(regions, 'result, status', `${what}: the live regions`);
   assert.equal(examples, 0, `${what}: examples that can be used after the end`);
 }
 
@@ -172,16 +182,56 @@ async function typeKeys(tab, keys) {
   await tab.press('Enter');
 }
 
-// Fails unless every example's button is disabled, and a click on each
-// changes nothing on the screen.
-async function checkNoExample(tab, what) {
+// Fails unless every example's button is greyed, and pressing each, with
+// PRESS, changes nothing on the screen and leaves the focus in the
+// terminal, where the next keys go.
+async function checkNoExample(tab, what, press) {
   const before = await screen(tab);
-  const used = await tab.evaluate(() => [...document.querySelectorAll('#examples button')].filter((button) => {
-    button.click();
-    return !button.disabled;
-  }).length);
-  assert.equal(used, 0, `${what}: examples that could be used`);
+  const ids = await tab.evaluate(() => [...document.querySelectorAll('#examples button')].map((button) => button.id));
+  for (const id of ids) {
+    assert.ok(await tab.evaluate((button) => document.getElementById(button).getAttribute('aria-disabled') === 'true', id),
+      `${what}: example ${id} is not greyed`);
+    await press(tab, `#${id}`);
+    assert.ok(await terminalFocused(tab), `${what}: pressing example ${id} took the focus from the terminal`);
+  }
   assert.equal(await screen(tab), before, `${what}: an example typed something`);
+}
+
+// A 12x12 pass of numbers up to ten digits, from a simple generator, whose
+// product's numbers wrap around to ten digits too: its lines are 144
+// characters wide.
+const LARGE_PASS = (() => {
+  const lines = ['12x12'];
+  let x = 7;
+  for (let row = 0; row < 24; row++) {
+    const numbers = [];
+    for (let column = 0; column < 12; column++) {
+      x = (x * 48271) % 2147483647;
+      numbers.push(x - 1073741824);
+    }
+    lines.push(numbers.join(' '));
+  }
+  return lines;
+})();
+
+// What the page's result line must say of the last pass on the screen
+// SHOWN: its determinants, and their product, in words a screen reader
+// reads, minus signs as minus signs.
+function resultOf(shown) {
+  const numbers = (pattern) => [...shown.matchAll(pattern)].map((found) => found[1].replace('-', '\u2212'));
+  const [a, b] = numbers(/^Determinant value = (-?\d+)$/gm).slice(-2);
+  const product = numbers(/^Determinant value of product matrix = (-?\d+)$/gm).at(-1);
+  return `det(A) = ${a}, det(B) = ${b}, det(AB) = ${product} = ${a} \u00d7 ${b}`;
+}
+
+// Waits until the terminal shows its cursor, or hides it, as SHOWN says:
+// xterm.js draws it as a cell of the class xterm-cursor, and draws none
+// while it is hidden.
+function waitForCursor(tab, shown, what) {
+  return until(tab, `${what}: the cursor`, (wanted) => {
+    const drawn = window.detcheckPage.terminal.element.querySelector('.xterm-rows .xterm-cursor') !== null;
+    return { done: drawn === wanted, shown: drawn ? 'it is shown' : 'it is hidden' };
+  }, shown);
 }
 
 // The last line of a pass, "a x b = c", from the screen, as numbers.
@@ -253,29 +303,33 @@ function casesAtSize(engine, size, browser, heldUrl) {
   const what = `${engine}, ${nameOf(size)}`;
   const touch = touchAt(engine, size);
   const viewport = viewportOf(engine, size);
-  const open = (url = pageUrl) => openPage(browser(), url, viewport);
+  const open = (t, url = pageUrl) => openPage(t, browser(), url, viewport);
   const press = (tab, selector) => (touch ? tab.page.tap(selector) : tab.click(selector));
 
   describe(nameOf(size), () => {
     test('fits its window as it opens', async (t) => {
-      const { tab, close } = await open();
+      const { tab } = await open(t);
       await checkFits(tab, `${what}: opened`);
       t.diagnostic(`measure: ${what}: ${await layoutOf(tab)}`);
-      await close();
     });
 
-    test('a 2x2 pass typed and edited, then the end of input: the screen a Unix terminal shows, status 0', async () => {
-      const { tab, texts, close } = await open();
+    test('a 2x2 pass typed and edited, then the end of input: the screen a Unix terminal shows, status 0', async (t) => {
+      const { tab, texts } = await open(t);
       // On a touch screen, the key under the terminal ends the input.
       await typedPass(tab, texts, what, () => (touch ? press(tab, '#end-input') : control(tab, 'D')));
-      await close();
     });
 
-    test('once the program has ended, the button starts it again', async () => {
-      const { tab, texts, close } = await open();
+    test('once the program has ended, the button starts it again', async (t) => {
+      const { tab, texts } = await open(t);
       await waitForWait(tab, 1, `${what}: before 0x0`);
       await typeLine(tab, '0x0');
       await waitForStatus(tab, texts.ended);
+      // The greyed keys and examples pressed first: the focus stays in the
+      // terminal, from which Tab reaches the button.
+      await checkNoExample(tab, `${what}: ended`, press);
+      await press(tab, '#end-input');
+      assert.ok(await terminalFocused(tab), `${what}: pressing the greyed Ctrl-D key took the focus from the terminal`);
+      await waitForCursor(tab, false, `${what}: ended`);
       // Tapped, or reached with Tab from the terminal and pressed with Enter.
       if (touch) {
         await press(tab, '#restart');
@@ -285,13 +339,13 @@ function casesAtSize(engine, size, browser, heldUrl) {
         await tab.press('Enter');
       }
       await waitForStatus(tab, texts.running);
+      await waitForCursor(tab, true, `${what}: started again`);
       await waitForWait(tab, 1, `${what}: after the button`);
       await waitForScreen(tab, texts.sizePrompt, `${what}: after the button`);
-      await close();
     });
 
     test('a 12x12 pass pasted with Ctrl+V but its last row typed: the screen a Unix terminal shows', async (t) => {
-      const { tab, texts, close } = await open();
+      const { tab, texts } = await open(t);
       const { lines, output } = await session('order_twelve');
       const last = lines.length - 2; // the last number row; 0x0 follows it
       const pasted = lines.slice(0, last).join('\n') + '\n';
@@ -313,14 +367,14 @@ function casesAtSize(engine, size, browser, heldUrl) {
       await checkEnded(tab, `${what}: after 0x0`, texts.ended, ended);
       await checkScreen(tab, expected + '0x0', `${what}: after 0x0`);
       t.diagnostic(`measure: ${what}: 12x12 pass, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`);
-      await close();
     });
 
     // Tapped on a touch screen; elsewhere the first reached with Tab and
     // pressed with Enter, the others clicked.
     test('each example, pressed, types what its lines pasted type, and the pass it claims', async (t) => {
-      const { tab, texts, close } = await open();
+      const { tab, texts } = await open(t);
       const shown = [];
+      const heard = [];
       for (const [index, [id, lines]] of texts.examples.entries()) {
         await newRun(tab, texts, `${what}: before example ${id}`);
         await waitForUsable(tab, id);
@@ -336,6 +390,9 @@ function casesAtSize(engine, size, browser, heldUrl) {
         }
         const typed = await passDone(tab, texts, 1, `${what}: example ${id}`);
         await checkFits(tab, `${what}: example ${id}`);
+        const said = await tab.evaluate(() => document.getElementById('result').textContent);
+        assert.equal(said, resultOf(typed), `${what}: example ${id}: the result a screen reader hears`);
+        heard.push(`${id}: "${said}"`);
         await newRun(tab, texts, `${what}: before pasting example ${id}`);
         await paste(tab, lines.join('\n') + '\n');
         assert.equal(typed, await passDone(tab, texts, 1, `${what}: example ${id} pasted`), `example ${id}, as pasted`);
@@ -347,16 +404,33 @@ function casesAtSize(engine, size, browser, heldUrl) {
         shown.push(`${id}: ${a} x ${b} = ${product}${wraps ? ` (${a * b} wrapped)` : ''}`);
       }
       t.diagnostic(shown.join('; '));
-      await close();
+      t.diagnostic(`the live region says ${heard.join('; ')}`);
     });
 
-    test('no example is typed in the middle of a pass', async () => {
-      const { tab, close } = await open();
+    // Each row of each matrix on a row of the terminal, however wide: the
+    // terminal as wide as the widest, its box scrolling sideways where the
+    // screen is narrower, the page never (checkFits).
+    test('a 12x12 pass of ten-digit numbers: each matrix a grid, no number split between rows', async (t) => {
+      const { tab, texts } = await open(t);
+      await waitForWait(tab, 1, `${what}: before the paste`);
+      await paste(tab, LARGE_PASS.join('\n') + '\n');
+      const shown = await passDone(tab, texts, 1, `${what}: the large pass`);
+      const widest = Math.max(...shown.split('\n').map((line) => line.length));
+      assert.ok(widest > 140, `${what}: the widest line is only ${widest} characters`);
+      await checkFits(tab, `${what}: the large pass`);
+      const columns = await tab.evaluate(() => window.detcheckPage.terminal.cols);
+      assert.ok(columns > widest, `${what}: ${columns} columns for a line of ${widest}`);
+      const [a, b, product] = productLine(shown);
+      assert.equal(BigInt.asIntN(32, a * b), product, `${what}: ${a} x ${b} = ${product}`);
+      t.diagnostic(`measure: ${what}: the large pass, widest line ${widest}: ${await layoutOf(tab)}`);
+    });
+
+    test('no example is typed in the middle of a pass', async (t) => {
+      const { tab } = await open(t);
       await waitForWait(tab, 1, `${what}: before a size`);
       await typeLine(tab, '2x2');
       await waitForWait(tab, 2, `${what}: after a size`);
-      await checkNoExample(tab, `${what}: in the middle of a pass`);
-      await close();
+      await checkNoExample(tab, `${what}: in the middle of a pass`, press);
     });
 
     // At the size prompt of the held page, a size typed: the status says
@@ -364,7 +438,7 @@ function casesAtSize(engine, size, browser, heldUrl) {
     // the rest; the examples do nothing meanwhile; the status says that it
     // runs once it waits for the next line. The terminal shows nothing of it.
     test(`with its worker held ${HOLD_MS} ms, the status says that it computes, in view`, async (t) => {
-      const { tab, texts, close } = await open(heldUrl);
+      const { tab, texts } = await open(t, heldUrl);
       const { lines, output } = await session('full_pass');
       const first = await waitForWait(tab, 1, `${what}: before the size`);
       await tab.type(lines[0]);
@@ -372,7 +446,7 @@ function casesAtSize(engine, size, browser, heldUrl) {
       await tab.press('Enter');
       await waitForStatus(tab, texts.computing);
       await checkFits(tab, `${what}: computing`);
-      await checkNoExample(tab, `${what}: while computing`);
+      await checkNoExample(tab, `${what}: while computing`, press);
       await waitForStatus(tab, texts.running);
       const second = await waitForWait(tab, 2, `${what}: after the size`);
       await checkScreen(tab, output.slice(0, first) + `${lines[0]}\n` + output.slice(first, second), `${what}: after the size`);
@@ -381,7 +455,6 @@ function casesAtSize(engine, size, browser, heldUrl) {
       const [from, to] = statuses.map((entry) => entry.at - entered);
       assert.ok(from >= texts.busyAfterMs, `"${texts.computing}" after ${from.toFixed(0)} ms, before ${texts.busyAfterMs} ms`);
       t.diagnostic(`"${texts.computing}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter`);
-      await close();
     });
 
     if (size === DESKTOP) desktopCases(engine, what, open);
@@ -397,7 +470,7 @@ function desktopCases(engine, what, open) {
   // never ^V. Ctrl+V and Ctrl+Shift+V must paste; whether Shift+Insert
   // does is the browser's, and is noted.
   test('the keys that paste paste, and never type ^V', async (t) => {
-    const { tab, texts, close } = await open();
+    const { tab, texts } = await open(t);
     await waitForWait(tab, 1, `${what}: before the paste keys`);
     const pasted = [];
     for (const keys of PASTE_KEYS) {
@@ -410,45 +483,41 @@ function desktopCases(engine, what, open) {
       else assert.equal(keys.name, 'Shift+Insert', `${keys.name} pastes nothing`);
     }
     t.diagnostic(`the keys that paste: ${pasted.join(', ')}`);
-    await close();
   });
 
   // "0x", then "0" and Enter, make the line 0x0 that ends the program.
-  test('Ctrl-D inside a line sends what it holds without a line end', async () => {
-    const { tab, texts, close } = await open();
+  test('Ctrl-D inside a line sends what it holds without a line end', async (t) => {
+    const { tab, texts } = await open(t);
     await waitForWait(tab, 1, `${what}: before the line`);
     await tab.type('0x');
     await control(tab, 'D');
     await typeLine(tab, '0');
     await waitForStatus(tab, texts.ended);
     await waitForScreen(tab, `${texts.sizePrompt}0x0`, `${what}: Ctrl-D inside a line`);
-    await close();
   });
 
-  test('Ctrl-C stops the program, and shows as ^C', async () => {
-    const { tab, texts, close } = await open();
+  test('Ctrl-C stops the program, and shows as ^C', async (t) => {
+    const { tab, texts } = await open(t);
     await waitForWait(tab, 1, `${what}: before Ctrl-C`);
     await tab.type('2x');
     await control(tab, 'C');
     await waitForStatus(tab, texts.interrupted);
     await waitForScreen(tab, `${texts.sizePrompt}2x^C`, `${what}: Ctrl-C`);
-    await close();
   });
 
   // For the keyboard alone to reach the rest of the page.
-  test('Tab leaves the terminal', async () => {
-    const { tab, close } = await open();
+  test('Tab leaves the terminal', async (t) => {
+    const { tab } = await open(t);
     await focusTerminal(tab);
     await tab.press('Tab');
     assert.ok(!(await tab.evaluate(() => document.getElementById('terminal').contains(document.activeElement))),
       'Tab: the focus stays in the terminal');
-    await close();
   });
 
   // The median time of nine restarts, from Enter after Ctrl-C to the first
   // prompt of the new run on the screen.
   test('Ctrl-C, then Enter, starts a new run each time', async (t) => {
-    const { tab, texts, close } = await open();
+    const { tab, texts } = await open(t);
     await waitForWait(tab, 1, `${what}: before the restarts`);
     const times = [];
     for (let run = 0; run < 9; run++) {
@@ -462,20 +531,17 @@ function desktopCases(engine, what, open) {
     }
     times.sort((a, b) => a - b);
     t.diagnostic(`measure: ${what}: restart, Enter to the first prompt, median of 9: ${times[4].toFixed(0)} ms`);
-    await close();
   });
 
-  test('the help shown is the one for a keyboard', async () => {
-    const { tab, close } = await open();
+  test('the help shown is the one for a keyboard', async (t) => {
+    const { tab } = await open(t);
     await checkHelp(tab, 'keyboard');
-    await close();
   });
 
   if (engine === 'chromium') {
     test('axe-core finds no violation', async (t) => {
-      const { tab, close } = await open();
+      const { tab } = await open(t);
       t.diagnostic(await checkAccessibility(tab));
-      await close();
     });
   }
 }
@@ -512,8 +578,8 @@ function phoneCases(what, open, press) {
   // row composed a piece at a time, a slip in it mended, and committed;
   // Enter sends each line. Then the key under the terminal for Ctrl-C
   // stops it.
-  test("a 2x2 pass typed as a phone's keyboard sends it: the screen a Unix terminal shows", async () => {
-    const { tab, texts, close } = await open();
+  test("a 2x2 pass typed as a phone's keyboard sends it: the screen a Unix terminal shows", async (t) => {
+    const { tab, texts } = await open(t);
     const { lines, output } = await session('full_pass');
     const protocol = await tab.page.createCDPSession();
     const unidentified = { windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: 'Unidentified' };
@@ -548,12 +614,11 @@ function phoneCases(what, open, press) {
     await waitForStatus(tab, texts.interrupted);
     await waitForScreen(tab, `${expected}^C`, `${what}: the key for Ctrl-C`);
     await protocol.detach();
-    await close();
   });
 
   // With a line too long for the narrow terminal typed at the prompt.
-  test('turned on its side and back, it fits: no sideways scrolling, the cursor in view', async () => {
-    const { tab, texts, close } = await open();
+  test('turned on its side and back, it fits: no sideways scrolling, the cursor in view', async (t) => {
+    const { tab, texts } = await open(t);
     await waitForWait(tab, 1, `${what}: before the line`);
     const line = '9'.repeat(60);
     await tab.type(line);
@@ -565,21 +630,18 @@ function phoneCases(what, open, press) {
     await control(tab, 'U');
     await waitForScreen(tab, texts.sizePrompt, `${what}: turned, line erased`);
     await checkFits(tab, `${what}: turned, line erased`);
-    await close();
   });
 
-  test('the help shown is the one for a touch screen', async () => {
-    const { tab, close } = await open();
+  test('the help shown is the one for a touch screen', async (t) => {
+    const { tab } = await open(t);
     await checkHelp(tab, 'touch');
-    await close();
   });
 
   test('axe-core finds no violation once the program has ended', async (t) => {
-    const { tab, texts, close } = await open();
+    const { tab, texts } = await open(t);
     await control(tab, 'D');
     await waitForStatus(tab, texts.ended);
     t.diagnostic(await checkAccessibility(tab));
-    await close();
   });
 }
 
@@ -589,7 +651,7 @@ function screenshotCases(size, open, press) {
   if (size === DESKTOP) {
     // det(A) = 24 and det(B) = 1.
     test('screenshot after a 3x3 pass', async (t) => {
-      const { tab, texts, close } = await open();
+      const { tab, texts } = await open(t);
       const lines = ['3x3', '2 -1 0', '1 3 2', '0 1 4', '1 2 3', '0 1 4', '5 6 0'];
       for (const [index, line] of lines.entries()) {
         await waitForWait(tab, index + 1, `3x3 pass, before "${line}"`);
@@ -599,7 +661,6 @@ function screenshotCases(size, open, press) {
       assert.deepEqual(productLine(shown), [24n, 1n, 24n], 'the 3x3 pass');
       await tab.screenshot(join(screenshotsIn, 'page.png'));
       t.diagnostic(`in ${join(screenshotsIn, 'page.png')}`);
-      await close();
     });
   }
   const examples = { [nameOf(PHONE)]: ['example-by-hand', 'page-phone.png'],
@@ -607,13 +668,12 @@ function screenshotCases(size, open, press) {
   if (nameOf(size) in examples) {
     const [id, file] = examples[nameOf(size)];
     test(`screenshot after example ${id}`, async (t) => {
-      const { tab, texts, close } = await open();
+      const { tab, texts } = await open(t);
       await waitForUsable(tab, id);
       await press(tab, `#${id}`);
       await passDone(tab, texts, 1, `example ${id}`);
       await tab.screenshot(join(screenshotsIn, file));
       t.diagnostic(`in ${join(screenshotsIn, file)}`);
-      await close();
     });
   }
 }
@@ -630,25 +690,31 @@ const WITHOUT_ASYNCIFY = Buffer.from([
 ]);
 
 // The ways the page can fail, each a copy of it made wrong, with what the
-// status line must then say, in the page's words.
+// status line must then say, in the page's words (SAYS runs in the page).
 const FAILURES = [
   // A program that is no WebAssembly module, or one this browser cannot run
   { fault: 'not WebAssembly', id: 'program', text: Buffer.from('<!DOCTYPE html>').toString('base64'),
-    says: () => STATUS.notRun(REASONS.notWasm('')).replace(/\)\.$/, '') },
+    says: () => {
+      const { status, reasons } = window.detcheckPage.texts;
+      return status.notRun(reasons.notWasm('')).replace(/\)\.$/, '');
+    } },
   // The module as the compiler made it, before web/build.sh
   { fault: 'no Asyncify', id: 'program', text: WITHOUT_ASYNCIFY.toString('base64'),
-    says: () => STATUS.notRun(REASONS.noAsyncify) },
+    says: () => window.detcheckPage.texts.status.notRun(window.detcheckPage.texts.reasons.noAsyncify) },
   // A worker that fails as it starts
   { fault: 'worker fails', id: 'worker', text: 'throw new Error("broken");',
-    says: () => STATUS.notRun(REASONS.workerFailed('Uncaught Error: broken')) },
+    says: () => window.detcheckPage.texts.status.notRun(window.detcheckPage.texts.reasons.workerFailed('Uncaught Error: broken')) },
 ];
 
-// A copy of the page made wrong, in a scratch file, opened in Chromium at
-// a VIEWPORT's size, its statuses kept from before it loads.
-async function openWrong(browser, scratch, name, id, text, viewport) {
+// A copy of the page made wrong, for the case T, in a scratch file,
+// opened in Chromium at a VIEWPORT's size, its statuses kept from before it
+// loads; the tab and the file go once the case ends.
+async function openWrong(t, browser, name, id, text, viewport) {
+  const scratch = await mkdtemp(join(tmpdir(), 'detcheck-wrong-'));
+  t.after(() => rm(scratch, { recursive: true, force: true }));
   const file = join(scratch, `${name}.html`);
   await writeFile(file, replaced(page, id, text));
-  return browser.open(pathToFileURL(file).href, viewport, (opened) => opened.page.evaluateOnNewDocument(keepStatuses));
+  return openOther(t, browser, pathToFileURL(file).href, viewport);
 }
 
 // What the status says once it begins with the page's text that SAYS gives.
@@ -664,52 +730,36 @@ function chromiumCases(browser) {
   for (const row of FAILURES) {
     // What went wrong, and at no time that the program runs.
     test(`made wrong, ${row.fault}: the status says so, and never that it runs`, async (t) => {
-      const scratch = await mkdtemp(join(tmpdir(), 'detcheck-failures-'));
-      try {
-        const tab = await openWrong(browser(), scratch, row.id, row.id, row.text, viewportOf('chromium', DESKTOP));
-        const statuses = await statusSaid(tab, row.says);
-        assert.ok(!statuses.some((status) => status.includes('running')), `the status said "${statuses.join('", then "')}"`);
-        t.diagnostic(`"${statuses.at(-1)}"`);
-        await tab.close();
-      } finally {
-        await rm(scratch, { recursive: true, force: true });
-      }
+      const tab = await openWrong(t, browser(), row.id, row.id, row.text, viewportOf('chromium', DESKTOP));
+      const statuses = await statusSaid(tab, row.says);
+      assert.ok(!statuses.some((status) => status.includes('running')), `the status said "${statuses.join('", then "')}"`);
+      t.diagnostic(`"${statuses.at(-1)}"`);
     });
   }
 
   // Opened as a phone: the page says so as it says any end, in view, with
   // the button to start again.
   test('a program that fails as it runs: said as any end is, with the button', async (t) => {
-    const scratch = await mkdtemp(join(tmpdir(), 'detcheck-failed-'));
-    try {
-      const worker = "onmessage = () => { postMessage({ started: true }); postMessage({ failure: 'broken' }); };";
-      const tab = await openWrong(browser(), scratch, 'failed', 'worker', worker, viewportOf('chromium', PHONE));
-      await ready(tab);
-      const said = await tab.evaluate(() => STATUS.failed('broken'));
-      await checkEnded(tab, 'failed as it ran', said, 0);
-      t.diagnostic(`"${await statusOf(tab)}"`);
-      await tab.close();
-    } finally {
-      await rm(scratch, { recursive: true, force: true });
-    }
+    const worker = "onmessage = () => { postMessage({ started: true }); postMessage({ failure: 'broken' }); };";
+    const tab = await openWrong(t, browser(), 'failed', 'worker', worker, viewportOf('chromium', PHONE));
+    await ready(tab);
+    const said = await tab.evaluate(() => window.detcheckPage.texts.status.failed('broken'));
+    await checkEnded(tab, 'failed as it ran', said, 0);
+    t.diagnostic(`"${await statusOf(tab)}"`);
   });
 
   // As the simplest server would, rather than opened from the disk.
-  test('served over HTTP, the program runs', async () => {
+  test('served over HTTP, the program runs', async (t) => {
     const server = createServer((request, response) => {
       response.writeHead(200, { 'Content-Type': 'text/html' });
       response.end(page);
     });
     await new Promise((done) => server.listen(0, '127.0.0.1', done));
-    try {
-      const { tab, texts, close } = await openPage(browser(), `http://127.0.0.1:${server.address().port}/`,
-        viewportOf('chromium', DESKTOP));
-      await waitForWait(tab, 1, 'served');
-      await waitForScreen(tab, texts.sizePrompt, 'served');
-      await close();
-    } finally {
-      server.close();
-    }
+    t.after(() => server.close());
+    const { tab, texts } = await openPage(t, browser(), `http://127.0.0.1:${server.address().port}/`,
+      viewportOf('chromium', DESKTOP));
+    await waitForWait(tab, 1, 'served');
+    await waitForScreen(tab, texts.sizePrompt, 'served');
   });
 }
 
@@ -729,9 +779,7 @@ describe('the page', { concurrency: true }, () => {
         browser = await launch(engine);
       });
       after(() => browser?.close());
-      for (const name of SIZES_IN[engine]) {
-        casesAtSize(engine, SIZES.find((size) => nameOf(size) === name), () => browser, pathToFileURL(heldFile).href);
-      }
+      for (const size of SIZES) casesAtSize(engine, size, () => browser, pathToFileURL(heldFile).href);
       if (engine === 'chromium') chromiumCases(() => browser);
     });
   }

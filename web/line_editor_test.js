@@ -58,6 +58,7 @@ const CASES = [
   { name: 'Ctrl-W takes a lone minus sign', keys: ['1 -', CTRL_W], screen: ['> |'], sent: [] },
   { name: 'Ctrl-W letters, digits and _', keys: ['a_1', CTRL_W], screen: ['> |'], sent: [] },
   { name: 'Ctrl-W in the middle', keys: ['1 22 3', LEFT, LEFT, CTRL_W], screen: ['> 1 | 3'], sent: [] },
+  { name: 'Ctrl-W over blanks and signs back to the prompt', keys: [' -', CTRL_W], screen: ['> |'], sent: [] },
   { name: 'Ctrl-W at the start of a screen line', keys: ['1\r', 'a_1', CTRL_W, 'b'], screen: ['> 1', 'b|'], sent: ['1\n'] },
   // History: Up and Down bring back the lines sent, and the line being
   // typed when Up was first pressed.

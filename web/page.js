@@ -7,6 +7,11 @@
 // the line editor before it, and the worker's script and the program (in
 // base64) in script elements that do not run, which this one reads. So the
 // page asks for nothing, and runs opened from the disk as well as served.
+//
+// All that belongs to one run of the program is in one object, `run`,
+// which start() makes and nothing keeps once the next run starts; what the
+// page shows follows from it (show()). What outlives a run is the terminal,
+// the line editor with its history, and the compiled program.
 'use strict';
 /* global Terminal, FitAddon, LineEditor, SIZE_PROMPT -- xterm.js, its fit
    add-on, the line editor and the program's prompt for a size, which the
@@ -16,16 +21,22 @@ const ENTER = '\r';
 const END_OF_INPUT = '\x04'; // Ctrl-D
 const INTERRUPT = '\x03'; // Ctrl-C
 const ERASE = '\x7f'; // Backspace
+// Moves to the end of the line, and erases it, before an example is typed.
+const ERASE_LINE = '\x1b[F\x15';
+const SHOW_CURSOR = '\x1b[?25h';
+const HIDE_CURSOR = '\x1b[?25l';
 // What a key whose code the keyboard does not tell says: a phone's
 // keyboard says it for every key, and gives the text in input events.
 const UNIDENTIFIED_KEY_CODE = 229;
-// The terminal fits its columns to the page's width, up to a desktop
-// terminal's 80, and its rows to the height the page leaves it; a narrower
-// one wraps long lines, as a terminal does. On a narrow screen the font
-// shrinks until the size prompt and a size typed after it fit on one line
-// (57 columns), but stays readable, at 11 CSS pixels or more.
-const MAX_COLUMNS = 80;
-const MIN_COLUMNS = 57;
+// The terminal is as wide as its box, and never narrower than the widest
+// line on it, so that no line of a matrix breaks between rows: the box
+// then scrolls sideways. Past MAX_COLUMNS, more than the widest line the
+// program writes (12 numbers of 11 characters, each in 13 columns), a line
+// wraps as in a terminal. On a narrow screen the font shrinks until the
+// size prompt and a size typed after it fit in the box, but stays
+// readable, at 11 CSS pixels or more.
+const MAX_COLUMNS = 160;
+const MIN_COLUMNS = (SIZE_PROMPT + '2x2').length;
 const FONT_SIZES = [15, 14, 13, 12.5, 12, 11.5, 11];
 const MIN_ROWS = 3;
 // The width the terminal keeps for its scroll bar, in CSS pixels: on a
@@ -55,8 +66,17 @@ const REASONS = {
   workerFailed: (why) => `its worker failed: ${why}`,
   noWorker: 'its worker could not be started',
 };
-// Moves to the end of the line, and erases it, before an example is typed.
-const ERASE_LINE = '\x1b[F\x15';
+// The lines of a pass that give its result, as the program writes them,
+// and the sentence a screen reader hears once the pass is done. Numbers
+// are said with a true minus sign, which screen readers read as "minus".
+const RESULT_LINES = {
+  first: /^Determinant value = (-?\d+)$/,
+  product: /^Determinant value of product matrix = (-?\d+)$/,
+  last: /^(-?\d+) x (-?\d+) = (-?\d+)$/,
+};
+const spoken = (number) => number.replace('-', '\u2212');
+const resultSentence = ([a, b], product) =>
+  `det(A) = ${spoken(a)}, det(B) = ${spoken(b)}, det(AB) = ${spoken(product)} = ${spoken(a)} \u00d7 ${spoken(b)}`;
 
 // A 12x12 pass of numbers from -9 to 9, taken from a simple generator
 // (x -> 75x + 74 mod 65537), so that the page need not hold 288 of them.
@@ -89,7 +109,7 @@ const terminal = new Terminal({
   scrollback: SCROLLBACK_LINES,
   screenReaderMode: true,
   cursorBlink: true,
-  // The terminal reflows the other lines when the width changes, and the
+  // The terminal reflows the other lines when its width changes, and the
   // line editor redraws the line the cursor is on.
   reflowCursorLine: false,
   // The thin scroll bar's ruler (fit() below) with no border drawn beside
@@ -97,57 +117,48 @@ const terminal = new Terminal({
   theme: { overviewRulerBorder: '#000000' },
 });
 const fitAddon = new FitAddon.FitAddon();
+const editor = new LineEditor(terminal.cols);
 const page = document.querySelector('main');
 const terminalBox = document.getElementById('terminal');
+const terminalScreen = document.getElementById('terminal-screen');
 const statusBar = document.getElementById('status-bar');
 const statusLine = document.getElementById('status');
-const exampleButtons = Object.keys(EXAMPLES).map((id) => document.getElementById(id));
+const resultLine = document.getElementById('result');
 const restartButton = document.getElementById('restart');
 const endInputButton = document.getElementById('end-input');
 const stopButton = document.getElementById('stop');
+const exampleButtons = Object.keys(EXAMPLES).map((id) => document.getElementById(id));
 
-let editor = null;
-let worker = null;
-// Whether keys go to the program, and whether it has started.
-let running = false;
-let started = false;
 // The compiled program and the worker's script, made once and kept for
 // every run, so that a new run starts at once.
 let loaded = null;
-// The lines given to this run of the program so far; and a timer set while
-// it computes and the status does not say so yet.
-let linesSent = 0;
-let busyTimer = null;
-// Whether the program waits for a line, with none on its way, and the end
-// of what it wrote last: where it waits at SIZE_PROMPT, a pass may begin.
-let idle = false;
-let lastOutput = '';
-// Which run of the program this is, from 1, and how many characters it has
-// written so far.
-let runNumber = 0;
-let outputLength = 0;
+// The terminal's size as last asked for, which it takes once what was
+// written before is on it; and the columns its box holds.
+let size = { columns: terminal.cols, rows: terminal.rows };
+let boxColumns = terminal.cols;
+// The run of the program; see start().
+let run = null;
 
-// Says MESSAGE in the status line, and whether the program may be started
-// again (by Enter or the button) and the keys under the terminal used.
-function say(message, { restartable = false, keysUsable = false } = {}) {
-  statusLine.textContent = message;
-  statusBar.classList.toggle('ended', restartable);
-  restartButton.hidden = !restartable;
-  endInputButton.disabled = !keysUsable;
-  stopButton.disabled = !keysUsable;
-  showExamples();
+// What the page shows, from the run: its status, and, once it has ended,
+// the band with the button that starts it again; the keys under the
+// terminal while it runs; the examples where a pass may begin.
+function show() {
+  statusLine.textContent = run.status;
+  const ended = run.phase === 'ended';
+  statusBar.classList.toggle('ended', ended);
+  restartButton.hidden = !ended;
+  const keysUsable = run.phase === 'running' && run.started;
+  endInputButton.setAttribute('aria-disabled', String(!keysUsable));
+  stopButton.setAttribute('aria-disabled', String(!keysUsable));
+  for (const button of exampleButtons) button.setAttribute('aria-disabled', String(!examplesUsable()));
+  page.dataset.waits = String(run.waitsShown);
+  page.dataset.output = String(run.outputShown);
 }
 
 // Whether an example may be typed now: the program runs and waits, with
 // nothing on its way to it, at the start of a pass.
 function examplesUsable() {
-  return running && idle && lastOutput.endsWith(SIZE_PROMPT);
-}
-
-// Makes the examples' buttons usable, or not, as examplesUsable() says.
-function showExamples() {
-  const usable = examplesUsable();
-  for (const button of exampleButtons) button.disabled = !usable;
+  return run.phase === 'running' && run.idle && run.lastOutput.endsWith(SIZE_PROMPT);
 }
 
 // Compiles the program the page holds in base64; rejects with what is
@@ -175,106 +186,138 @@ function workerScript() {
   return URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
 }
 
+// Writes TEXT to the terminal, and then widens it if a line on it has
+// grown wider than it.
+function write(text) {
+  terminal.write(text);
+  fitColumns();
+}
+
 // The program has been given a line: unless it soon waits for the next,
 // the status says that it computes.
 function expectWork() {
-  busyTimer ??= setTimeout(() => {
-    busyTimer = null;
-    say(STATUS.computing, { keysUsable: true });
+  const current = run;
+  current.busyTimer ??= setTimeout(() => {
+    current.busyTimer = null;
+    current.status = STATUS.computing;
+    if (current === run) show();
   }, BUSY_AFTER_MS);
 }
 
 // The program waits for a line, having been given LINES_GIVEN: unless more
-// are on their way to it, the status says it runs, if it said more.
+// are on their way to it, the status says it runs. The wait is counted,
+// in main's data-waits, once the terminal shows all that came before it,
+// with data-output the number of characters the program had written by
+// then: the signals that whoever drives the page, as its tests do, waits
+// on.
 function waiting(linesGiven) {
   // Lines sent at once, as a paste sends them, reach the worker one by one,
   // and the program waits a moment for each: that is no wait for the user.
-  if (linesGiven < linesSent) return;
-  clearTimeout(busyTimer);
-  busyTimer = null;
-  idle = true;
-  if (statusLine.textContent !== STATUS.running) say(STATUS.running, { keysUsable: true });
-  else showExamples();
-  countWait();
-}
-
-// Counts, in main's data-waits, the times this run of the program has
-// waited for a line with none on its way, each once the terminal shows all
-// that came before the wait, and sets data-output to the number of
-// characters the program had written by then: the signals that whoever
-// drives the page, as its tests do, waits on. Each run counts from 0.
-function countWait() {
-  const run = runNumber;
-  const written = outputLength;
+  if (linesGiven < run.linesSent) return;
+  clearTimeout(run.busyTimer);
+  run.busyTimer = null;
+  run.idle = true;
+  run.status = STATUS.running;
+  run.waits += 1;
+  const [current, waits, written] = [run, run.waits, run.outputLength];
   terminal.write('', () => {
-    if (run !== runNumber) return;
-    page.dataset.output = String(written);
-    page.dataset.waits = String(Number(page.dataset.waits) + 1);
+    current.waitsShown = waits;
+    current.outputShown = written;
+    if (current === run) show();
   });
+  show();
 }
 
-// Gives the program what the line editor sends, and stops it on Ctrl-C.
+// Gives the program what the line editor sends, and stops it on Ctrl-C;
+// starts it again on Enter once it has ended.
 function typed(data) {
-  if (!running) {
-    if (data === ENTER && !restartButton.hidden) start();
+  if (run.phase !== 'running') {
+    if (data === ENTER && run.phase === 'ended') restart();
     return;
   }
   const result = editor.keys(data);
-  terminal.write(result.echo);
+  write(result.echo);
   for (const text of result.sent) {
-    worker.postMessage({ input: text });
-    linesSent += 1;
-    idle = false;
+    run.worker.postMessage({ input: text });
+    run.linesSent += 1;
+    run.idle = false;
     expectWork();
   }
-  if (result.sent.length > 0) showExamples();
   if (result.interrupted) stopProgram(STATUS.interrupted);
+  else show();
 }
 
-// Ends the program's worker, if there is one; keys no longer go to it.
+// Takes OUTPUT, the program's, to the terminal, and notes what a pass has
+// shown of its result, which the result line says in words once the pass
+// is done.
+function output(text) {
+  run.lastOutput = (run.lastOutput + text).slice(-SIZE_PROMPT.length);
+  run.outputLength += text.length;
+  write(editor.output(text));
+  const lines = (run.line + text).split('\n');
+  run.line = lines.pop();
+  for (const line of lines) {
+    let found;
+    if ((found = line.match(RESULT_LINES.first))) {
+      run.determinants = [...run.determinants, found[1]].slice(-2);
+    } else if ((found = line.match(RESULT_LINES.product))) {
+      run.productDeterminant = found[1];
+    } else if ((found = line.match(RESULT_LINES.last)) && run.productDeterminant !== null) {
+      resultLine.textContent = resultSentence(run.determinants, run.productDeterminant);
+      run.determinants = [];
+      run.productDeterminant = null;
+    }
+  }
+}
+
+// Ends the run's worker, if it has one; keys no longer go to it.
 function endWorker() {
-  running = false;
-  idle = false;
-  clearTimeout(busyTimer);
-  busyTimer = null;
-  if (worker) worker.terminate();
-  worker = null;
+  clearTimeout(run.busyTimer);
+  run.busyTimer = null;
+  run.idle = false;
+  run.worker?.terminate();
+  run.worker = null;
 }
 
-// Ends the program, if it still runs, and says so with MESSAGE.
+// Ends the program, if it still runs, and says so with MESSAGE; Enter or
+// the button starts it again.
 function stopProgram(message) {
   endWorker();
+  run.phase = 'ended';
+  run.status = STATUS.restart(message);
   // The cursor hidden, since nothing more will be read.
-  terminal.write('\x1b[?25l');
-  say(STATUS.restart(message), { restartable: true });
+  write(HIDE_CURSOR);
+  show();
 }
 
 // Ends the program, which could not start or failed as it ran, and says
 // why; one that ran may be started again.
 function fail(reason) {
-  if (started) {
+  if (run.started) {
     console.error(STATUS.failed(reason));
     stopProgram(STATUS.failed(reason));
     return;
   }
   endWorker();
-  console.error(STATUS.notRun(reason));
-  say(STATUS.notRun(reason));
+  run.phase = 'failed';
+  run.status = STATUS.notRun(reason);
+  console.error(run.status);
+  show();
 }
 
-// What the program sends: that it runs, its output, that it waits for a
-// line, its end, or the error that ended it.
-function fromProgram(event) {
-  const message = event.data;
+// What the run's worker sends: that the program runs, its output, that it
+// waits for a line, its end, or the error that ended it. Anything from a
+// run that is over is dropped.
+function fromProgram(from, message) {
+  if (from !== run || !run.worker) return;
   if ('started' in message) {
-    started = true;
-    say(STATUS.running, { keysUsable: true });
+    run.started = true;
+    run.status = STATUS.running;
+    show();
   } else if ('waiting' in message) {
     waiting(message.waiting);
   } else if ('output' in message) {
-    lastOutput = (lastOutput + message.output).slice(-SIZE_PROMPT.length);
-    outputLength += message.output.length;
-    terminal.write(editor.output(message.output));
+    output(message.output);
   } else if ('exit' in message) {
     stopProgram(STATUS.exited(message.exit));
   } else if ('failure' in message) {
@@ -282,58 +325,115 @@ function fromProgram(event) {
   }
 }
 
-// Starts the program afresh on a clean screen.
+// Starts the program afresh on a clean screen: the run starting, running
+// once it has its worker (and started once the program says so), then
+// ended or failed.
 async function start() {
-  endWorker();
-  started = false;
-  linesSent = 0;
-  lastOutput = '';
-  runNumber += 1;
-  outputLength = 0;
-  page.dataset.waits = '0';
-  page.dataset.output = '0';
+  if (run) endWorker();
+  run = {
+    phase: 'starting',
+    started: false,
+    status: STATUS.starting,
+    worker: null,
+    // The lines given to the program, and a timer set while it computes
+    // and the status does not say so yet.
+    linesSent: 0,
+    busyTimer: null,
+    // Whether the program waits for a line, with none on its way, and the
+    // end of what it wrote last: where it waits at SIZE_PROMPT, a pass may
+    // begin.
+    idle: false,
+    lastOutput: '',
+    // How many characters it has written, its waits for a line, and the
+    // two as the terminal has shown them (waiting()).
+    outputLength: 0,
+    waits: 0,
+    waitsShown: 0,
+    outputShown: 0,
+    // The line of output not yet ended, and the determinants of the pass
+    // so far, as the program wrote them.
+    line: '',
+    determinants: [],
+    productDeterminant: null,
+  };
+  const current = run;
+  show();
+  // What the last run wrote goes on the screen before it is cleared.
+  await new Promise((done) => terminal.write('', done));
+  if (current !== run) return;
   terminal.reset();
+  size = { columns: terminal.cols, rows: terminal.rows };
   editor.restart();
-  say(STATUS.starting);
+  resultLine.textContent = '';
+  write(SHOW_CURSOR);
+  fit();
   loaded ??= Promise.all([compile(), workerScript()]);
-  let module, script;
-  try {
-    [module, script] = await loaded;
-  } catch (error) {
-    // Not kept, so that a new start tries again.
-    loaded = null;
-    fail(error.message);
-    return;
-  }
-  worker = new Worker(script);
-  worker.onmessage = fromProgram;
-  worker.onerror = (event) => {
+  const [module, script] = await loaded;
+  if (current !== run) return;
+  run.phase = 'running';
+  run.worker = new Worker(script);
+  run.worker.onmessage = (event) => fromProgram(current, event.data);
+  run.worker.onerror = (event) => {
+    if (current !== run) return;
     // An error with no message is a worker that could not start at all.
     fail(event.message ? REASONS.workerFailed(event.message) : REASONS.noWorker);
   };
-  running = true;
-  worker.postMessage({ start: module });
+  run.worker.postMessage({ start: module });
   terminal.focus();
 }
 
-// Fits the terminal to its box: the largest font of FONT_SIZES that gives
-// it MIN_COLUMNS columns (or the smallest, on a narrower screen), and the
-// rows its height holds.
+// Starts a new run, and says why if it cannot.
+function restart() {
+  start().catch((error) => fail(error.message));
+}
+
+// Takes the new size COLUMNS x ROWS, once all written before is on the
+// terminal, and redraws the line the cursor is on where the width changes.
+function resize(columns, rows) {
+  if (columns === size.columns && rows === size.rows) return;
+  const redraw = columns !== size.columns ? editor.resize(columns) : '';
+  size = { columns, rows };
+  terminal.write('', () => terminal.resize(columns, rows));
+  terminal.write(redraw);
+}
+
+// The terminal's width: the columns its box holds, or more, up to
+// MAX_COLUMNS, for the widest line of this run and the cursor after it.
+function fitColumns() {
+  resize(Math.min(MAX_COLUMNS, Math.max(boxColumns, editor.widest + 1)), size.rows);
+}
+
+// Fits the terminal to its box: the largest font of FONT_SIZES at which the
+// box holds MIN_COLUMNS columns (or the smallest, on a narrower screen),
+// and the rows its height holds.
 function fit() {
   const scrollBar = THIN_SCROLL_BAR_WHERE.matches ? THIN_SCROLL_BAR : undefined;
   if (terminal.options.overviewRuler.width !== scrollBar) terminal.options.overviewRuler = { width: scrollBar };
   let proposed = null;
-  for (const size of FONT_SIZES) {
-    if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
+  for (const fontSize of FONT_SIZES) {
+    if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
     proposed = fitAddon.proposeDimensions();
     if (!proposed || proposed.cols >= MIN_COLUMNS) break;
   }
   if (!proposed) return;
-  const columns = Math.min(MAX_COLUMNS, proposed.cols);
-  const rows = Math.max(MIN_ROWS, proposed.rows);
-  if (columns === terminal.cols && rows === terminal.rows) return;
-  terminal.resize(columns, rows);
-  terminal.write(editor.resize(columns));
+  boxColumns = proposed.cols;
+  resize(size.columns, Math.max(MIN_ROWS, proposed.rows));
+  fitColumns();
+  followCursor();
+}
+
+// Scrolls the terminal's box sideways, where it is narrower than the
+// terminal, as little as brings the cursor's cell into view.
+function followCursor() {
+  const screen = terminal.element?.querySelector('.xterm-screen');
+  if (!screen) return;
+  const screenBox = screen.getBoundingClientRect();
+  const cell = screenBox.width / terminal.cols;
+  const left = screenBox.left + Math.min(terminal.buffer.active.cursorX, terminal.cols - 1) * cell;
+  const shownLeft = terminalBox.getBoundingClientRect().left + terminalBox.clientLeft;
+  const shownRight = shownLeft + terminalBox.clientWidth;
+  if (left < shownLeft) terminalBox.scrollLeft -= shownLeft - left;
+  else if (left + cell > shownRight) terminalBox.scrollLeft += left + cell - shownRight;
 }
 
 // Makes the page as tall as what the screen shows of it, which an on-screen
@@ -352,13 +452,11 @@ function typeExample(id) {
   terminal.paste(EXAMPLES[id].join('\n') + '\n');
 }
 
-// A button under the terminal: ACTION, then the terminal focused again, so
-// that a phone's keyboard stays up.
+// A button under the terminal: ACTION, where the button is not greyed,
+// then the terminal focused again, so that a phone's keyboard stays up.
 function underTerminal(button, action) {
-  // Kept from taking the focus from the terminal where the browser allows.
-  button.addEventListener('mousedown', (event) => event.preventDefault());
   button.addEventListener('click', () => {
-    action();
+    if (button.getAttribute('aria-disabled') !== 'true') action();
     terminal.focus();
   });
 }
@@ -415,28 +513,42 @@ function pastes(event) {
   return (v && (event.ctrlKey || event.metaKey) && !event.altKey) || (event.key === 'Insert' && event.shiftKey);
 }
 
-async function main() {
+// Sets the page up and starts the program. Whoever drives the page, as its
+// tests do, finds what it needs in window.detcheckPage: the terminal, and
+// the page's texts and limits.
+function main() {
+  window.detcheckPage = {
+    terminal,
+    texts: { sizePrompt: SIZE_PROMPT, status: STATUS, reasons: REASONS, result: resultSentence },
+    limits: { busyAfterMs: BUSY_AFTER_MS, minFontSize: FONT_SIZES.at(-1) },
+    examples: EXAMPLES,
+  };
   terminal.loadAddon(fitAddon);
-  terminal.open(terminalBox);
-  editor = new LineEditor(terminal.cols);
+  terminal.open(terminalScreen);
   fitHeight();
-  fit();
   // The terminal's box changes with the window, the phone turned, the
-  // on-screen keyboard, and the status and the keys under it.
-  new ResizeObserver(fit).observe(terminalBox);
+  // on-screen keyboard, the status and the keys under it, and a scroll bar
+  // along its bottom.
+  new ResizeObserver(fit).observe(terminalScreen);
   window.visualViewport?.addEventListener('resize', fitHeight);
   terminal.onData(typed);
+  terminal.onRender(followCursor);
   // Tab and Shift-Tab move to the page's other controls, as on any page, so
   // that the keyboard alone can leave the terminal; a pasted tab is still
   // typed. The keys that paste on a page are left to the browser, which
   // pastes as it would into any text field, instead of being typed as ^V.
   terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab' && !pastes(event));
-  restartButton.addEventListener('click', start);
+  restartButton.addEventListener('click', restart);
+  // Nothing pressed under the terminal takes the focus from it, a greyed
+  // button neither, where the browser would give it to the page.
+  for (const area of [statusBar, document.getElementById('control-keys')]) {
+    area.addEventListener('mousedown', (event) => event.preventDefault());
+  }
   underTerminal(endInputButton, () => typed(END_OF_INPUT));
   underTerminal(stopButton, () => typed(INTERRUPT));
   for (const button of exampleButtons) underTerminal(button, () => typeExample(button.id));
   takeTextInput(terminalBox);
-  await start();
+  restart();
 }
 
-main().catch((error) => fail(error.message));
+main();

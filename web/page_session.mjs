@@ -7,14 +7,12 @@
 // saying what it saw last. The page tells when the program waits for a
 // line: main's data-waits counts the waits of this run, and data-output
 // says how many characters the program had written by the last of them.
-// The texts and limits are the page's own, read from it, and the program's
-// output is that of its recorded sessions.
+// The texts and limits are the page's own, read from window.detcheckPage,
+// where the page puts them and its terminal, and the program's output is
+// that of its recorded sessions.
 import { readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-
-/* global terminal, SIZE_PROMPT, STATUS, BUSY_AFTER_MS, FONT_SIZES, EXAMPLES -- the page's, in the
-   functions that run in it */
 
 export const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..');
 const SESSIONS = join(SOURCE, 'tests', 'sessions');
@@ -38,6 +36,7 @@ export function asShown(text) {
 // value of CHECK(...ARGS) once that is { done: true, ... }, or fails with
 // the last one's `shown`.
 function helpers(limit) {
+  const { terminal } = window.detcheckPage;
   const screen = () => {
     const buffer = terminal.buffer.active;
     const lines = [];
@@ -106,16 +105,19 @@ export function keepStatuses() {
 // smallest font, and its examples, as [id, lines] entries in their order.
 export async function ready(tab) {
   await tab.evaluate(helpers, WAIT_LIMIT_MS);
-  return tab.evaluate(() => ({
-    sizePrompt: SIZE_PROMPT,
-    running: STATUS.running,
-    computing: STATUS.computing,
-    interrupted: STATUS.interrupted,
-    ended: STATUS.exited(0),
-    busyAfterMs: BUSY_AFTER_MS,
-    minFontSize: FONT_SIZES.at(-1),
-    examples: Object.entries(EXAMPLES),
-  }));
+  return tab.evaluate(() => {
+    const { texts, limits, examples } = window.detcheckPage;
+    return {
+      sizePrompt: texts.sizePrompt,
+      running: texts.status.running,
+      computing: texts.status.computing,
+      interrupted: texts.status.interrupted,
+      ended: texts.status.exited(0),
+      busyAfterMs: limits.busyAfterMs,
+      minFontSize: limits.minFontSize,
+      examples: Object.entries(examples),
+    };
+  });
 }
 
 // Waits until CHECK(...ARGS), run in the page, answers { done: true, ... },
@@ -131,7 +133,7 @@ export async function until(tab, what, check, ...args) {
 
 // The screen once the terminal has shown all it was given.
 export function screen(tab) {
-  return tab.evaluate(() => new Promise((done) => terminal.write('', () => done(window.detcheckTest.screen()))));
+  return tab.evaluate(() => new Promise((done) => window.detcheckPage.terminal.write('', () => done(window.detcheckTest.screen()))));
 }
 
 // Waits until the screen shows TEXT, and nothing else.
@@ -163,14 +165,16 @@ export async function waitForWait(tab, count, what) {
 // Waits until the button ID can be used: an example's, once the program
 // waits at the size prompt.
 export function waitForUsable(tab, id) {
-  return until(tab, `the button ${id}`, (button) => ({ done: !document.getElementById(button).disabled,
-    shown: 'it stays disabled' }), id);
+  return until(tab, `the button ${id}`, (button) => ({ done: document.getElementById(button).getAttribute('aria-disabled') !== 'true',
+    shown: 'it stays greyed' }), id);
 }
 
 export const statusOf = (tab) => tab.evaluate(() => document.getElementById('status').textContent);
 export const statusesSince = (tab, since) => tab.evaluate((from) => window.statuses.filter((entry) => entry.at >= from), since);
 export const pageClock = (tab) => tab.evaluate(() => performance.now());
-export const focusTerminal = (tab) => tab.evaluate(() => terminal.focus());
+export const focusTerminal = (tab) => tab.evaluate(() => window.detcheckPage.terminal.focus());
+// Whether the focus is in the terminal, where the keys go.
+export const terminalFocused = (tab) => tab.evaluate(() => document.getElementById('terminal').contains(document.activeElement));
 export const control = (tab, letter) => tab.chord(['Control'], `Key${letter}`);
 
 export async function typeLine(tab, line) {
@@ -205,13 +209,15 @@ export async function paste(tab, text, keys = PASTE_KEYS[0]) {
 // Fails unless the page comes to fit its window (it fits the terminal to a
 // new size once the browser has laid it out): the terminal, the status and
 // the keys under it each inside the viewport, with the button that starts
-// the program again where RESTART says it shows, and the page unscrolled;
-// no sideways scrolling, of the page or of the terminal; the cursor's cell
-// inside the terminal; and, 390 pixels wide or more, the size prompt with
-// the cursor after it on one line, in a font no smaller than the page's
-// smallest.
+// the program again where RESTART says it shows, and the page unscrolled,
+// down or sideways; no line on the terminal wrapped onto the next row, the
+// terminal scrolling sideways inside its box where it is wider; the
+// terminal's rows inside its box, and the cursor's cell in view; and, 390
+// pixels wide or more, the size prompt with the cursor after it in the
+// box, in a font no smaller than the page's smallest.
 export function checkFits(tab, what, { restart = false } = {}) {
   return until(tab, what, (restartShown) => {
+    const { terminal, texts, limits } = window.detcheckPage;
     const misfit = (() => {
       const outside = (element) => {
         const { left, top, right, bottom, width } = element.getBoundingClientRect();
@@ -224,23 +230,34 @@ export function checkFits(tab, what, { restart = false } = {}) {
       const out = shown.map((id) => outside(document.getElementById(id))).find((found) => found);
       if (out) return out;
       if (window.scrollY !== 0) return `the page is scrolled down by ${window.scrollY} px`;
-      if (window.innerWidth >= 390 && terminal.cols < SIZE_PROMPT.length + 1) return `the terminal has ${terminal.cols} columns`;
-      if (terminal.options.fontSize < FONT_SIZES.at(-1)) return `the terminal's font is ${terminal.options.fontSize} px`;
+      if (terminal.options.fontSize < limits.minFontSize) return `the terminal's font is ${terminal.options.fontSize} px`;
       window.scrollTo(100, window.scrollY);
-      const box = document.getElementById('terminal').getBoundingClientRect();
-      const screenBox = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
-      const viewport = terminal.element.querySelector('.xterm-viewport');
+      if (window.scrollX !== 0) return `the page scrolls sideways by ${window.scrollX} px`;
       const buffer = terminal.buffer.active;
+      for (let row = 0; row < buffer.length; row++) {
+        if (buffer.getLine(row).isWrapped) return `row ${row} of the terminal goes on from the row above`;
+      }
+      const box = document.getElementById('terminal');
+      const boxRect = box.getBoundingClientRect();
+      const screenBox = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
       const cellWidth = screenBox.width / terminal.cols;
       const cellHeight = screenBox.height / terminal.rows;
+      // The part of the box the terminal shows in: inside its border, and
+      // above a scroll bar along its bottom.
+      const view = { left: boxRect.left + box.clientLeft, top: boxRect.top + box.clientTop };
+      Object.assign(view, { right: view.left + box.clientWidth, bottom: view.top + box.clientHeight });
+      if (box.scrollWidth > box.clientWidth !== screenBox.width > box.clientWidth) {
+        return `the terminal is ${screenBox.width} px wide, its box ${box.clientWidth} px, which scrolls to ${box.scrollWidth} px`;
+      }
+      if (screenBox.bottom > view.bottom + 0.5) return `the terminal's last row ends at ${screenBox.bottom}, below its box's ${view.bottom}`;
       // After a row's last column the cursor waits in it.
       const left = screenBox.left + Math.min(buffer.cursorX, terminal.cols - 1) * cellWidth;
       const top = screenBox.top + (buffer.baseY + buffer.cursorY - buffer.viewportY) * cellHeight;
-      if (window.scrollX !== 0) return `the page scrolls sideways by ${window.scrollX} px`;
-      if (viewport.scrollWidth > viewport.clientWidth) return 'the terminal scrolls sideways';
-      if (screenBox.right > box.right || box.right > window.innerWidth) return 'the terminal is wider than the page';
-      if (left < box.left || left + cellWidth > box.right || top < box.top || top + cellHeight > box.bottom) {
-        return `the cursor (${left}, ${top}) is outside the terminal (${box.left}, ${box.top}, ${box.right}, ${box.bottom})`;
+      if (left < view.left - 0.5 || left + cellWidth > view.right + 0.5 || top < view.top - 0.5 || top + cellHeight > view.bottom + 0.5) {
+        return `the cursor (${left}, ${top}) is outside the terminal's box (${view.left}, ${view.top}, ${view.right}, ${view.bottom})`;
+      }
+      if (window.innerWidth >= 390 && view.right - view.left < (texts.sizePrompt.length + 1) * cellWidth) {
+        return `the terminal's box holds ${((view.right - view.left) / cellWidth).toFixed(1)} columns`;
       }
       return null;
     })();
@@ -253,11 +270,15 @@ export function checkFits(tab, what, { restart = false } = {}) {
 // viewport's height.
 export function layoutOf(tab) {
   return tab.evaluate(() => {
+    const { terminal } = window.detcheckPage;
     const span = (id) => {
       const box = document.getElementById(id).getBoundingClientRect();
       return `${Math.round(box.top)}-${Math.round(box.bottom)}`;
     };
-    return `${terminal.cols} columns, ${terminal.rows} rows, font ${terminal.options.fontSize} px; `
+    const box = document.getElementById('terminal');
+    const cell = terminal.element.querySelector('.xterm-screen').getBoundingClientRect().width / terminal.cols;
+    return `${terminal.cols} columns (the box shows ${Math.floor(box.clientWidth / cell)}, `
+      + `scrolls ${box.scrollWidth - box.clientWidth} px sideways), ${terminal.rows} rows, font ${terminal.options.fontSize} px; `
       + `status ${span('status-bar')}, keys ${span('control-keys')} of ${window.innerWidth}x${window.innerHeight}`;
   });
 }
