@@ -117,6 +117,8 @@ const PAGE_HOOK = `<script>
   const given = [];
   const waits = [];
   let heard = () => {};
+  // An example's button, greyed where it cannot be used.
+  const usable = (button) => button.getAttribute('aria-disabled') !== 'true';
   const PageWorker = window.Worker;
   window.Worker = class extends PageWorker {
     constructor(...args) {
@@ -137,11 +139,11 @@ const PAGE_HOOK = `<script>
     const from = given.length;
     heard = () => {
       const wait = waits[waits.length - 1];
-      if (given.length > from && wait.lines === given.length && !button.disabled) done(wait.at - given[from]);
+      if (given.length > from && wait.lines === given.length && usable(button)) done(wait.at - given[from]);
     };
     button.click();
   });
-  window.exampleUsable = (id) => !document.getElementById(id).disabled;
+  window.exampleUsable = (id) => usable(document.getElementById(id));
   window.firstWait = () => waits[0].at;
 })();
 </script>`;

@@ -505,6 +505,29 @@ function desktopCases(engine, what, open) {
     await waitForScreen(tab, `${texts.sizePrompt}2x^C`, `${what}: Ctrl-C`);
   });
 
+  // How a reader, with a screen reader or without, goes back over what
+  // has scrolled off, as doc/web.md tells: a screen less a row at a time.
+  test('Shift+Page Up and Shift+Page Down scroll back and forth through the terminal', async (t) => {
+    const { tab, texts } = await open(t);
+    await waitForWait(tab, 1, `${what}: before the paste`);
+    await paste(tab, LARGE_PASS.join('\n') + '\n');
+    await passDone(tab, texts, 1, `${what}: the large pass`);
+    const scrolled = (back) => until(tab, `${what}: scrolled back ${back} screens`, (screens) => {
+      const { terminal } = window.detcheckPage;
+      const { viewportY, baseY } = terminal.buffer.active;
+      const wanted = baseY - screens * (terminal.rows - 1);
+      return { done: viewportY === wanted, shown: `the top row shown is ${viewportY}, not ${wanted}` };
+    }, back);
+    await scrolled(0);
+    await tab.chord(['Shift'], 'PageUp');
+    await scrolled(1);
+    await tab.chord(['Shift'], 'PageUp');
+    await scrolled(2);
+    await tab.chord(['Shift'], 'PageDown');
+    await tab.chord(['Shift'], 'PageDown');
+    await scrolled(0);
+  });
+
   // For the keyboard alone to reach the rest of the page.
   test('Tab leaves the terminal', async (t) => {
     const { tab } = await open(t);

@@ -26,7 +26,8 @@ const START_LIMIT_MS = 30000;
 const SELENIUM_KEYS = {
   Enter: Key.ENTER, Tab: Key.TAB, Backspace: Key.BACK_SPACE, Delete: Key.DELETE, Insert: Key.INSERT,
   Home: Key.HOME, End: Key.END, ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT,
-  ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, Control: Key.CONTROL, Shift: Key.SHIFT,
+  ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, PageUp: Key.PAGE_UP, PageDown: Key.PAGE_DOWN,
+  Control: Key.CONTROL, Shift: Key.SHIFT,
 };
 const seleniumKey = (key) => SELENIUM_KEYS[key] ?? (key.startsWith('Key') ? key.slice(3).toLowerCase() : key);
 
