@@ -167,15 +167,15 @@ export class LineEditor {
     const oldEnd = this.end();
     this.cursor = this.start;
     let shown = this.redraw(this.start, oldEnd);
-    for (const character of text) {
-      if (character === NEWLINE) {
+    for (const [index, segment] of text.split(NEWLINE).entries()) {
+      if (index > 0) {
         shown += this.moveTo(this.end()) + '\r\n';
         this.newScreenLine();
-      } else {
-        this.characters.push(character);
-        this.start = this.cursor = this.characters.length;
-        shown += this.redraw(this.characters.length - 1, this.end());
       }
+      const from = this.characters.length;
+      this.characters.push(...segment);
+      this.start = this.cursor = this.characters.length;
+      shown += this.redraw(from, this.end());
     }
     this.characters.push(...typed);
     this.cursor = this.start + cursor;

@@ -397,10 +397,11 @@ function resize(columns, rows) {
   terminal.write(redraw);
 }
 
-// The terminal's width: the columns its box holds, or more, up to
-// MAX_COLUMNS, for the widest line of this run and the cursor after it.
-function fitColumns() {
-  resize(Math.min(MAX_COLUMNS, Math.max(boxColumns, editor.widest + 1)), size.rows);
+// Gives the terminal ROWS, and as many columns as its box holds, or more,
+// up to MAX_COLUMNS, for the widest line of this run and the cursor after
+// it.
+function fitColumns(rows = size.rows) {
+  resize(Math.min(MAX_COLUMNS, Math.max(boxColumns, editor.widest + 1)), rows);
 }
 
 // Fits the terminal to its box: the largest font of FONT_SIZES at which the
@@ -417,8 +418,7 @@ function fit() {
   }
   if (!proposed) return;
   boxColumns = proposed.cols;
-  resize(size.columns, Math.max(MIN_ROWS, proposed.rows));
-  fitColumns();
+  fitColumns(Math.max(MIN_ROWS, proposed.rows));
   followCursor();
 }
 
@@ -519,7 +519,7 @@ function pastes(event) {
 function main() {
   window.detcheckPage = {
     terminal,
-    texts: { sizePrompt: SIZE_PROMPT, status: STATUS, reasons: REASONS, result: resultSentence },
+    texts: { sizePrompt: SIZE_PROMPT, status: STATUS, reasons: REASONS },
     limits: { busyAfterMs: BUSY_AFTER_MS, minFontSize: FONT_SIZES.at(-1) },
     examples: EXAMPLES,
   };
