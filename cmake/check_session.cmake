@@ -1,6 +1,8 @@
 # Runs the program on a recorded session and checks what it did: the output
 # byte for byte as recorded, nothing on standard error, status 0, and an end
-# within TIME_LIMIT seconds. With -DCRLF=ON every line end must be CR LF, as
+# within TIME_LIMIT seconds. A session may give the program words after its
+# name, one a line, in NAME.args, and record its standard error in NAME.err
+# and its status in NAME.status. With -DCRLF=ON every line end must be CR LF, as
 # Windows writes them. With -DLATE=ON the input comes through a pipe, and
 # only a second after the program has started, as from someone at a
 # terminal: the program must wait for it.
@@ -21,7 +23,23 @@ if(LATE)
   set(input "")
   set(feed COMMAND sh -c "sleep 1 && cat \"\$0\"" "${SESSION}.in")
 endif()
-execute_process(${feed} COMMAND ${command}
+# Read whole, as file(STRINGS) would split a word at a control character;
+# a word may hold neither a line end nor a semicolon.
+set(arguments "")
+if(EXISTS "${SESSION}.args")
+  file(READ "${SESSION}.args" arguments)
+  string(REGEX REPLACE "\n$" "" arguments "${arguments}")
+  string(REPLACE "\n" ";" arguments "${arguments}")
+endif()
+set(expected_status 0)
+if(EXISTS "${SESSION}.status")
+  file(STRINGS "${SESSION}.status" expected_status LIMIT_COUNT 1)
+endif()
+set(expected_errors "")
+if(EXISTS "${SESSION}.err")
+  file(READ "${SESSION}.err" expected_errors)
+endif()
+execute_process(${feed} COMMAND ${command} ${arguments}
   ${input}
   OUTPUT_FILE "${output_file}"
   ERROR_VARIABLE errors
@@ -30,11 +48,13 @@ execute_process(${feed} COMMAND ${command}
 if(status MATCHES "timeout")
   message(FATAL_ERROR "no end within ${TIME_LIMIT} s")
 endif()
-if(NOT status STREQUAL "0")
-  message(FATAL_ERROR "status ${status}, not 0")
+if(NOT status STREQUAL expected_status)
+  message(FATAL_ERROR "status ${status}, not ${expected_status}")
 endif()
-if(NOT errors STREQUAL "")
-  message(FATAL_ERROR "standard error is not empty:\n${errors}")
+# Windows ends the lines of standard error with CR LF too.
+string(REPLACE "\r\n" "\n" errors "${errors}")
+if(NOT errors STREQUAL expected_errors)
+  message(FATAL_ERROR "standard error is not as recorded:\n${errors}")
 endif()
 
 # Files are compared, not strings: CMake drops the CR of a CR LF it reads.

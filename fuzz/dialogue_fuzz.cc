@@ -33,26 +33,29 @@ bool ends_with(const std::string& text, const std::string& end) {
 
 }  // namespace
 
-// Runs the dialogue on the input and checks how it ended: with status 0,
-// and with the prompt followed by one line end (the input ended) or by
-// nothing at all (the user entered 0x0).
+// Runs the dialogue on the input, without the terms and with them, and
+// checks how it ended each time: with status 0, and with the prompt
+// followed by one line end (the input ended) or by nothing at all (the
+// user entered 0x0).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string input(reinterpret_cast<const char*>(data), size);
-  std::FILE* in = fmemopen(input.data(), input.size(), "r");
-  char* written = nullptr;
-  std::size_t written_size = 0;
-  std::FILE* out = open_memstream(&written, &written_size);
-  console_use(in, out);
-  const int status = run_dialogue();
-  console_use(stdin, stdout);
-  static_cast<void>(std::fclose(in));
-  // The output is complete only once its stream is closed.
-  if (std::fclose(out) != 0) std::abort();
-  const std::string output(written, written_size);
-  std::free(written);
+  for (const bool show_terms : {false, true}) {
+    std::string input(reinterpret_cast<const char*>(data), size);
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    char* written = nullptr;
+    std::size_t written_size = 0;
+    std::FILE* out = open_memstream(&written, &written_size);
+    console_use(in, out);
+    const int status = run_dialogue(show_terms);
+    console_use(stdin, stdout);
+    static_cast<void>(std::fclose(in));
+    // The output is complete only once its stream is closed.
+    if (std::fclose(out) != 0) std::abort();
+    const std::string output(written, written_size);
+    std::free(written);
 
-  if (status != 0) std::abort();
-  if (!ends_with(output, std::string(SIZE_PROMPT) + "\n") && !ends_with(output, SIZE_PROMPT))
-    std::abort();
+    if (status != 0) std::abort();
+    if (!ends_with(output, std::string(SIZE_PROMPT) + "\n") && !ends_with(output, SIZE_PROMPT))
+      std::abort();
+  }
   return 0;
 }

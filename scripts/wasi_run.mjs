@@ -1,6 +1,6 @@
 // Runs a WASI program (a .wasm module) under Node's own WASI, with this
 // process's standard input, output and error, and exits with its status.
-//   node --no-warnings scripts/wasi_run.mjs PROGRAM.wasm
+//   node --no-warnings scripts/wasi_run.mjs PROGRAM.wasm [ARGUMENT...]
 // Node 20 or later; --no-warnings keeps Node's note that its WASI is
 // experimental off standard error, which is the program's.
 import { fstatSync, openSync } from 'node:fs';
@@ -18,7 +18,7 @@ const { WASI } = await import('node:wasi');
 
 const program = argv[2];
 if (!program) {
-  console.error('usage: node --no-warnings wasi_run.mjs PROGRAM.wasm');
+  console.error('usage: node --no-warnings wasi_run.mjs PROGRAM.wasm [ARGUMENT...]');
   exit(2);
 }
 // Node makes a terminal or a pipe on its standard input non-blocking, and
@@ -28,9 +28,9 @@ if (!program) {
 let stdin = 0;
 const standardInput = fstatSync(0);
 if (standardInput.isFIFO() || standardInput.isCharacterDevice()) stdin = openSync('/dev/stdin', 'r');
-// The program sees its own name and no other argument, no environment and
+// The program sees its own name and the words after it, no environment and
 // no files: it needs only the three standard streams.
-const wasi = new WASI({ version: 'preview1', args: [program], env: {}, returnOnExit: true, stdin });
+const wasi = new WASI({ version: 'preview1', args: [program, ...argv.slice(3)], env: {}, returnOnExit: true, stdin });
 const module = await WebAssembly.compile(await readFile(program));
 
 // A pass that nobody sees, before the program starts: a 10x10 pass of zeros,
@@ -76,6 +76,13 @@ async function warmUp() {
     },
     fd_seek: () => ERRNO_BADF,
     fd_close: () => ERRNO_SUCCESS,
+    // The pass runs with no word after the program's name.
+    args_sizes_get: (countAt, sizeAt) => {
+      view().setUint32(countAt, 0, true);
+      view().setUint32(sizeAt, 0, true);
+      return ERRNO_SUCCESS;
+    },
+    args_get: () => ERRNO_SUCCESS,
     proc_exit: () => {
       throw new WarmUpExit();
     },

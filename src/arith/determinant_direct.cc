@@ -1,11 +1,12 @@
 // The determinant in its direct form: the path for orders below the hot loop's.
 #include "arith/determinant_direct.h"
 
-#include "arith/plain_changes.h"
 #include "matrix/wrap.h"
 
-std::int32_t determinant_direct(const MatrixBuffer& matrix) {
+std::int32_t determinant_direct(const MatrixBuffer& matrix, Term* terms) {
   const std::int32_t n = shape_order(matrix[0]);
+  // A list longer than the caller's room for MAX_LISTED_TERMS is never kept.
+  if (n > MAX_LISTED_ORDER) terms = nullptr;
   LevelArray counter;
   LevelArray direction;
   start_plain_changes(counter, direction);
@@ -26,6 +27,13 @@ std::int32_t determinant_direct(const MatrixBuffer& matrix) {
       product *= static_cast<std::uint32_t>(matrix[(i - 1) * n + perm[i]]);
     }
     sum = subtract_next ? sum - product : sum + product;
+    if (terms != nullptr) {
+      Term& term = *terms++;
+      for (std::int32_t i = 1; i <= n; ++i) term.columns[i] = perm[i];
+      term.product = to_int32(product);
+      term.subtracted = subtract_next;
+      term.sum = to_int32(sum);
+    }
     subtract_next = !subtract_next;
   }
   return to_int32(sum);

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "arith/determinant.h"
+#include "arith/determinant_order.h"
 #include "arith/matrix_product.h"
+#include "dialogue/working.h"
 #include "matrix/console.h"
 #include "matrix/matrix_buffer.h"
 #include "matrix/matrix_display.h"
@@ -32,43 +34,47 @@ SizeRead read_size(std::int32_t& rows, std::int32_t& columns) {
   return SizeRead::MALFORMED;
 }
 
-// Reads one matrix, then shows it with its determinant; returns the determinant.
-// The determinant comes first, so a refusal it writes stands before the matrix.
-std::int32_t enter_and_show(MatrixBuffer& matrix) {
-  read_matrix(matrix);
+// Shows a filled matrix and its determinant, with its terms between the two
+// where they are asked for; returns the determinant. The determinant is
+// computed first, so a refusal it writes stands before the matrix.
+std::int32_t show_with_determinant(const MatrixBuffer& matrix, const char* label, bool show_terms) {
   const std::int32_t value = determinant(matrix);
   print_matrix(matrix);
-  write_formatted("Determinant value = %d\n", value);
+  if (show_terms) print_terms(matrix);
+  write_formatted("%s = %d\n", label, value);
   return value;
 }
 
 // One full pass for a size the dialogue accepted.
-void run_pass(std::int32_t order, MatrixBuffer& first, MatrixBuffer& second,
-              MatrixBuffer& product) {
+void run_pass(std::int32_t order, MatrixBuffer& first, MatrixBuffer& second, MatrixBuffer& product,
+              bool show_terms) {
   const std::int32_t shape = square_shape(order);
   first[0] = shape;
   second[0] = shape;
   product[0] = shape;
 
   write_line("\nInput first matrix");
-  const std::int32_t first_value = enter_and_show(first);
+  read_matrix(first);
+  const std::int32_t first_value = show_with_determinant(first, "Determinant value", show_terms);
   write_line("\nInput second matrix");
-  const std::int32_t second_value = enter_and_show(second);
+  read_matrix(second);
+  const std::int32_t second_value = show_with_determinant(second, "Determinant value", show_terms);
 
   write_line("\nCreate product of matrices");
   multiply_matrices(first, second, product);
-  const std::int32_t product_value = determinant(product);
-  print_matrix(product);
-  write_formatted("Determinant value of product matrix = %d\n", product_value);
+  const std::int32_t product_value =
+      show_with_determinant(product, "Determinant value of product matrix", show_terms);
 
   write_line("\nProduct of determinant values of first two matrices:");
   write_formatted("%d x %d = %d\n", first_value, second_value, wrap_mul(first_value, second_value));
+  // The refused orders have no determinants whose identity could be checked.
+  if (show_terms && order >= MIN_ORDER) print_identity(first_value, second_value, product_value);
   write_line("\n");
 }
 
 }  // namespace
 
-int run_dialogue() {
+int run_dialogue(bool show_terms) {
   MatrixBuffer first{};
   MatrixBuffer second{};
   MatrixBuffer product{};
@@ -92,7 +98,7 @@ int run_dialogue() {
     } else if (columns < LOWEST_ORDER) {
       write_line("ERROR: size out of range");
     } else {
-      run_pass(columns, first, second, product);
+      run_pass(columns, first, second, product, show_terms);
     }
   }
 }

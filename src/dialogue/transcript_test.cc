@@ -13,19 +13,21 @@
 namespace {
 
 // Each session is tests/sessions/NAME.in, fed to the program, and NAME.out,
-// the exact standard output it must give; every session must end with
-// status 0. The build lists every session in the folder, so a session
-// added there is checked here, and in every other build, unasked.
+// the exact standard output it must give; a session ends with status 0 and
+// nothing on standard error, unless NAME.status and NAME.err say otherwise,
+// and NAME.args may give the program words to run with. The build lists
+// every session in the folder, so a session added there is checked here,
+// and in every other build, unasked.
 const char* const SESSIONS[] = {DETCHECK_SESSION_NAMES};
 
 class RecordedSession : public testing::TestWithParam<const char*> {};
 
 TEST_P(RecordedSession, MatchesItsTranscript) {
   const char* const name = GetParam();
-  const ProgramRun run = run_program(session_input(name));
-  EXPECT_EQ(run.status, 0);
+  const ProgramRun run = run_program(session_input(name), session_arguments(name));
+  EXPECT_EQ(run.status, session_status(name));
   EXPECT_EQ(run.output, session_output(name));
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errors, session_errors(name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSession, testing::ValuesIn(SESSIONS),

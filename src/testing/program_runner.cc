@@ -54,11 +54,33 @@ std::string session_output(const std::string& name) {
   return recorded_file(std::string(DETCHECK_SESSIONS) + "/" + name + ".out");
 }
 
-ProgramRun run_program(const std::string& input) {
-  return run_command(R"(detcheck < "$INPUT" > "$OUTPUT")", input);
+std::vector<std::string> session_arguments(const std::string& name) {
+  std::ifstream file(std::string(DETCHECK_SESSIONS) + "/" + name + ".args", std::ios::binary);
+  std::vector<std::string> arguments;
+  for (std::string line; std::getline(file, line);) arguments.push_back(line);
+  return arguments;
 }
 
-ProgramRun run_command(const std::string& command_line, const std::string& input) {
+std::string session_errors(const std::string& name) {
+  return file_text(std::string(DETCHECK_SESSIONS) + "/" + name + ".err");
+}
+
+int session_status(const std::string& name) {
+  const std::string path = std::string(DETCHECK_SESSIONS) + "/" + name + ".status";
+  if (!std::ifstream(path)) return 0;
+  const std::string text = recorded_file(path);
+  char* end = nullptr;
+  const long status = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str()) ADD_FAILURE() << path << " holds no number";
+  return static_cast<int>(status);
+}
+
+ProgramRun run_program(const std::string& input, const std::vector<std::string>& arguments) {
+  return run_command(R"(detcheck < "$INPUT" > "$OUTPUT")", input, arguments);
+}
+
+ProgramRun run_command(const std::string& command_line, const std::string& input,
+                       const std::vector<std::string>& arguments) {
   // A scratch directory of its own for every run, so that runs side by side
   // (two build trees, two test processes) never share a file; it goes away
   // with everything in it once the run is read.
@@ -81,6 +103,7 @@ ProgramRun run_command(const std::string& command_line, const std::string& input
   for (const char* const* word = PROGRAM_COMMAND; *word != nullptr; ++word) {
     program += " " + shell_quoted(*word);
   }
+  for (const std::string& word : arguments) program += " " + shell_quoted(word);
   const std::string command = "INPUT=" + shell_quoted(input_file) + "\n" +
                               "OUTPUT=" + shell_quoted(output_file) + "\n" +
                               "detcheck() { timeout " + TIME_LIMIT + " \"$@\"" + program + " 2> " +

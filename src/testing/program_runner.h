@@ -3,6 +3,7 @@
 #define DETCHECK_TESTING_PROGRAM_RUNNER_H
 
 #include <string>
+#include <vector>
 
 #include "dialogue/dialogue.h"
 
@@ -25,8 +26,9 @@ struct ProgramRun {
   std::string errors;  // standard error
 };
 
-// Runs the program with the given bytes on standard input.
-ProgramRun run_program(const std::string& input);
+// Runs the program with the given bytes on standard input, and the given
+// words after its name.
+ProgramRun run_program(const std::string& input, const std::vector<std::string>& arguments = {});
 
 // Runs a shell command line in which the word detcheck runs the program,
 // "$INPUT" names a file holding the given bytes, and whatever is written to
@@ -34,8 +36,10 @@ ProgramRun run_program(const std::string& input);
 //   yes 2x2 | detcheck > /dev/full
 // Words after detcheck name a command that starts the program, such as
 // `detcheck stdbuf -o0`. The status and standard error are the program's
-// own, wherever it stands in a pipeline.
-ProgramRun run_command(const std::string& command_line, const std::string& input);
+// own, wherever it stands in a pipeline. The arguments follow the
+// program's name.
+ProgramRun run_command(const std::string& command_line, const std::string& input,
+                       const std::vector<std::string>& arguments = {});
 
 // Returns the whole content of a file, or "" when it cannot be read.
 std::string file_text(const std::string& path);
@@ -45,5 +49,13 @@ std::string file_text(const std::string& path);
 // statics are set up, where a failure has no test to fail.
 std::string session_input(const std::string& name);
 std::string session_output(const std::string& name);
+
+// What a session may add, each in a file of its own that most sessions
+// lack: the words after the program's name, one a line (NAME.args; none
+// without it), its standard error (NAME.err; empty without it) and its
+// exit status (NAME.status; 0 without it).
+std::vector<std::string> session_arguments(const std::string& name);
+std::string session_errors(const std::string& name);
+int session_status(const std::string& name);
 
 #endif  // DETCHECK_TESTING_PROGRAM_RUNNER_H
