@@ -139,7 +139,7 @@ async function checkEnded(tab, what, status, start) {
   const { said, regions, examples } = await tab.evaluate((from) => ({
     said: window.statuses.filter((entry) => entry.at >= from).map((entry) => entry.text),
     // The terminal's own, which reads out what the program writes, apart:
-    // the status's and the result's.
+    // the panel's words for a term, the status's and the result's.
     regions: [...document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]')]
       .filter((region) => !document.getElementById('terminal').contains(region)).map((region) => region.id).join(', '),
     examples: [...document.querySelectorAll('#examples button')].filter((button) => button.getAttribute('aria-disabled') !== 'true').length,
@@ -148,7 +148,7 @@ async function checkEnded(tab, what, status, start) {
   // before the end) is the run's.
   assert.ok(said.filter((text) => text.startsWith(status)).length === 1 && said.at(-1)?.startsWith(status),
     `${what}: after the end the status said "${said.join('", then "')}"`);
-  assert.equal(regions, 'result, status', `${what}: the live regions`);
+  assert.equal(regions, 'terms-words, result, status', `${what}: the live regions`);
   assert.equal(examples, 0, `${what}: examples that can be used after the end`);
 }
 
@@ -405,6 +405,98 @@ function casesAtSize(engine, size, browser, heldUrl) {
       }
       t.diagnostic(shown.join('; '));
       t.diagnostic(`the live region says ${heard.join('; ')}`);
+    });
+
+    // The switch turned on once a line has been typed waits for the next
+    // start; then the terminal shows what detcheck --terms writes, and the
+    // panel the last matrix listed, stepped through by its buttons and, with
+    // a keyboard, by the arrow keys, Home and End. At a phone's size and the
+    // desktop's, the panel is pictured, where pictures are asked for.
+    test('with the terms shown: the screen detcheck --terms gives, and a panel that steps through them', async (t) => {
+      const { tab, texts } = await open(t);
+      const { lines, output } = await session('terms_order_three');
+      await waitForWait(tab, 1, `${what}: before the size`);
+      assert.equal(await tab.evaluate(() => document.getElementById('terms').hidden), true, `${what}: the panel at first`);
+      await typeLine(tab, lines[0]);
+      await waitForWait(tab, 2, `${what}: after the size`);
+      await press(tab, '#show-terms');
+      await until(tab, `${what}: switched on mid-run`, (words) => {
+        const said = document.getElementById('terms-words').textContent;
+        return { done: !document.getElementById('terms').hidden && said === words, shown: `the panel says "${said}"` };
+      }, texts.terms.nextStart);
+      await newRun(tab, texts, `${what}: with the terms`);
+      const first = await waitForWait(tab, 1, `${what}: with the terms`);
+      const pasted = lines.slice(0, -1).join('\n') + '\n';
+      await paste(tab, pasted);
+      const second = await waitForWait(tab, 2, `${what}: the 3x3 pass with its terms`);
+      await checkScreen(tab, output.slice(0, first) + pasted + output.slice(first, second), `${what}: with the terms`);
+      await checkFits(tab, `${what}: with the terms`);
+
+      // The product's terms, as recorded, and its rows just before them.
+      const shownLines = output.slice(0, second).split('\n');
+      const heading = shownLines.lastIndexOf(texts.termsHeading);
+      const rows = shownLines.slice(heading - 3, heading).map((line) => line.trim().split(/ +/));
+      const terms = shownLines.slice(heading + 1, heading + 7).map((line) => {
+        const [, number, sign, columns, factors, product, sum] = line.match(/^(\d+) ([+-]) columns ([\d ]+): (.*) = +(-?\d+), sum +(-?\d+)$/);
+        return { number: Number(number), sign, columns: columns.split(' ').map(Number), factors: factors.split(' x ').map((f) => f.trim()),
+          product, wrapped: false, sum };
+      });
+      const checkTerm = async (index, how) => {
+        const expected = { words: await tab.evaluate((term) => window.detcheckPage.texts.terms.term(term, 6), terms[index]),
+          title: 'Terms of det(AB)', rows, chosen: terms[index].columns.map((column, row) => `${row + 1},${column}`) };
+        const shownPanel = await until(tab, `${what}: ${how}`, (wanted) => {
+          const grid = document.getElementById('terms-grid');
+          const cells = [...grid.querySelectorAll('tr')].map((row) => [...row.cells]);
+          const panel = {
+            words: document.getElementById('terms-words').textContent,
+            title: document.getElementById('terms-title').textContent,
+            rows: cells.map((row) => row.map((cell) => cell.textContent)),
+            chosen: cells.flatMap((row, r) => row.flatMap((cell, c) => (cell.getAttribute('aria-selected') === 'true' ? [`${r + 1},${c + 1}`] : []))),
+          };
+          return { done: !grid.hidden && JSON.stringify(panel) === JSON.stringify(wanted), panel, shown: JSON.stringify(panel) };
+        }, expected);
+        assert.deepEqual(shownPanel.panel, expected, `${what}: ${how}`);
+      };
+      await checkTerm(0, 'the first term, as the block arrives');
+      // The chosen cells stand out by more than colour: bold, and boxed.
+      const marks = await tab.evaluate(() => [...document.querySelectorAll('#terms-grid td')].map((cell) => {
+        const style = getComputedStyle(cell);
+        return `${cell.getAttribute('aria-selected')}: ${Number(style.fontWeight) >= 600 ? 'bold' : 'normal'}, ${style.outlineStyle}`;
+      }));
+      assert.deepEqual([...new Set(marks)].sort(), ['false: normal, none', 'true: bold, solid'], `${what}: the marks`);
+      await checkFits(tab, `${what}: the panel shown`);
+      if (screenshotsIn && (size === PHONE || size === DESKTOP)) {
+        const file = join(screenshotsIn, `page-terms-${engine}-${nameOf(size)}.png`);
+        await tab.screenshot(file);
+        t.diagnostic(`in ${file}`);
+      }
+      for (let index = 1; index < 6; index++) {
+        await press(tab, '#terms-next');
+        await checkTerm(index, `Next to term ${index + 1}`);
+      }
+      // At the last term Next is greyed, and does nothing.
+      assert.equal(await tab.evaluate(() => document.getElementById('terms-next').getAttribute('aria-disabled')), 'true');
+      await press(tab, '#terms-next');
+      await checkTerm(5, 'Next at the last term');
+      await press(tab, '#terms-previous');
+      await checkTerm(4, 'Previous');
+      if (!touch) {
+        await tab.evaluate(() => document.getElementById('terms-grid').focus());
+        for (const [key, index] of [['Home', 0], ['ArrowRight', 1], ['ArrowDown', 2], ['ArrowUp', 1], ['End', 5], ['ArrowLeft', 4]]) {
+          await tab.press(key);
+          await checkTerm(index, `${key} in the grid`);
+        }
+      }
+
+      // A 6x6 pass: too many terms to list, which the panel says.
+      const six = await session('terms_order_six');
+      await focusTerminal(tab);
+      await paste(tab, six.lines.slice(0, -1).join('\n') + '\n');
+      await waitForWait(tab, 3, `${what}: the 6x6 pass`);
+      await until(tab, `${what}: the 6x6 pass`, (words) => {
+        const said = document.getElementById('terms-words').textContent;
+        return { done: document.getElementById('terms-grid').hidden && said === words, shown: `the panel says "${said}"` };
+      }, await tab.evaluate(() => window.detcheckPage.texts.terms.counted('AB', '720')));
     });
 
     // Each row of each matrix on a row of the terminal, however wide: the

@@ -3,8 +3,8 @@
 // base64, and the licences of all it holds in a comment at its top, with
 // NOTICES after them, if given: the notices of the libraries linked into
 // the program (scripts/notices.mjs), as the release has them. The
-// program's prompt for a size comes from its source (program_texts.mjs),
-// as a script of one line.
+// program's prompt for a size and the line that opens its terms come from
+// its source (program_texts.mjs), as a script of two lines.
 //   node web/bundle.mjs PROGRAM.wasm OUT.html [NOTICES]
 // web/build.sh calls it, with the program already given Asyncify and with
 // xterm.js in web/node_modules.
@@ -12,7 +12,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { argv, exit } from 'node:process';
 import { fileURLToPath } from 'node:url';
-import { sizePrompt } from './program_texts.mjs';
+import { sizePrompt, termsHeading } from './program_texts.mjs';
 
 const WEB = dirname(fileURLToPath(import.meta.url));
 const XTERM = join(WEB, 'node_modules', '@xterm', 'xterm');
@@ -52,7 +52,8 @@ const contents = {
   'xterm.js': () => withoutSourceMap(join(XTERM, 'lib', 'xterm.js')),
   'addon-fit.js': () => withoutSourceMap(join(FIT, 'lib', 'addon-fit.js')),
   'line_editor.js': () => asScript(join(WEB, 'line_editor.js')),
-  'size_prompt.js': () => `const SIZE_PROMPT = ${JSON.stringify(sizePrompt())};`,
+  'program_texts.js': () =>
+    `const SIZE_PROMPT = ${JSON.stringify(sizePrompt())};\nconst TERMS_HEADING = ${JSON.stringify(termsHeading())};`,
   'worker.js': () => text(join(WEB, 'worker.js')),
   'detcheck.wasm': () => base64(program),
   'page.js': () => text(join(WEB, 'page.js')),

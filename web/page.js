@@ -13,9 +13,10 @@
 // page shows follows from it (show()). What outlives a run is the terminal,
 // the line editor with its history, and the compiled program.
 'use strict';
-/* global Terminal, FitAddon, LineEditor, SIZE_PROMPT -- xterm.js, its fit
-   add-on, the line editor and the program's prompt for a size, which the
-   page holds before this script */
+/* global Terminal, FitAddon, LineEditor, SIZE_PROMPT, TERMS_HEADING --
+   xterm.js, its fit add-on, the line editor, the program's prompt for a
+   size and the line that opens its terms, which the page holds before this
+   script */
 
 const ENTER = '\r';
 const END_OF_INPUT = '\x04'; // Ctrl-D
@@ -78,6 +79,32 @@ const spoken = (number) => number.replace('-', '\u2212');
 const resultSentence = ([a, b], product) =>
   `det(A) = ${spoken(a)}, det(B) = ${spoken(b)}, det(AB) = ${spoken(product)} = ${spoken(a)} \u00d7 ${spoken(b)}`;
 
+// The lines of the program's terms (detcheck --terms): the heading that
+// opens a determinant's; a term, with its number, sign, columns, factors,
+// product, mark and sum; the count where there are too many to list; a row
+// of a matrix, as the program shows it just before; and the headings that
+// say which matrix comes.
+const TERMS_LINES = {
+  term: /^ *(\d+) ([+-]) columns ([\d ]+): (.+) = +(-?\d+)( wrapped)?, +sum +(-?\d+)$/,
+  counted: /^(\d+) terms were summed, too many to list/,
+  row: /^ *-?\d+( +-?\d+)*$/,
+  matrices: { 'Input first matrix': 'A', 'Input second matrix': 'B', 'Create product of matrices': 'AB' },
+};
+// What the panel of terms says, in words a screen reader reads as well.
+const TERMS_TEXTS = {
+  title: (label) => `Terms of det(${label})`,
+  untitled: 'Terms',
+  none: 'The terms of each determinant are shown here once detcheck lists them.',
+  nextStart: 'detcheck lists the terms from its next start: Start again, or Ctrl-C and then Start again.',
+  counted: (label, count) => `det(${label}) is a sum of ${count} terms, too many to list: detcheck lists them up to 5x5.`,
+  term: (term, count) =>
+    `Term ${term.number} of ${count}, ${term.sign === '-' ? 'subtracted' : 'added'}: ` +
+    `${term.columns.map((column, row) => `row ${row + 1} takes column ${column}`).join(', ')}. ` +
+    `Product ${term.factors.map(spoken).join(' \u00d7 ')} = ${spoken(term.product)}` +
+    `${term.wrapped ? ' (wrapped: the true product is outside the 32-bit range; this is it modulo 2\u00b3\u00b2)' : ''}. ` +
+    `Sum so far ${spoken(term.sum)}${term.number === count ? ', the determinant' : ''}.`,
+};
+
 // A 12x12 pass of numbers from -9 to 9, taken from a simple generator
 // (x -> 75x + 74 mod 65537), so that the page need not hold 288 of them.
 function twelveByTwelve() {
@@ -101,7 +128,10 @@ const EXAMPLES = {
   'example-by-hand': ['2x2', '3 1', '2 4', '1 2', '3 -1'],
   'example-wrapping': ['2x2', '50000 3', '7 60000', '40000 1', '2 70000'],
   'example-twelve': twelveByTwelve(),
+  // typed with the terms on, which it turns on
+  'example-terms': ['3x3', '2 -3 1', '4 0 -5', '-1 6 3', '1 2 0', '0 1 1', '3 0 1'],
 };
+const TERMS_EXAMPLE = 'example-terms';
 
 const terminal = new Terminal({
   cols: MAX_COLUMNS,
@@ -128,6 +158,10 @@ const restartButton = document.getElementById('restart');
 const endInputButton = document.getElementById('end-input');
 const stopButton = document.getElementById('stop');
 const exampleButtons = Object.keys(EXAMPLES).map((id) => document.getElementById(id));
+// The switch for the terms, and the panel that shows them.
+const [termsSwitch, termsPanel, termsTitle, termsGrid, termsWords, previousButton, nextButton] =
+  ['show-terms', 'terms', 'terms-title', 'terms-grid', 'terms-words', 'terms-previous', 'terms-next']
+    .map((id) => document.getElementById(id));
 
 // The compiled program and the worker's script, made once and kept for
 // every run, so that a new run starts at once.
@@ -153,6 +187,86 @@ function show() {
   for (const button of exampleButtons) button.setAttribute('aria-disabled', String(!examplesUsable()));
   page.dataset.waits = String(run.waitsShown);
   page.dataset.output = String(run.outputShown);
+  showTerms();
+}
+
+// The panel of terms, while the switch is on: the latest matrix whose
+// terms the program listed, as a grid with the chosen term's cells
+// selected, and the term in words; or what it says instead.
+function showTerms() {
+  termsPanel.hidden = !termsSwitch.checked;
+  const block = run.terms;
+  const listed = block !== null && block.counted === null;
+  termsTitle.textContent = block ? TERMS_TEXTS.title(block.label) : TERMS_TEXTS.untitled;
+  if (!block) {
+    termsWords.textContent = run.showTerms || !termsSwitch.checked ? TERMS_TEXTS.none : TERMS_TEXTS.nextStart;
+  } else if (!listed) {
+    termsWords.textContent = TERMS_TEXTS.counted(block.label, block.counted);
+  } else {
+    termsWords.textContent = TERMS_TEXTS.term(block.list[block.chosen], block.list.length);
+  }
+  termsGrid.hidden = !listed;
+  previousButton.setAttribute('aria-disabled', String(!listed || block.chosen === 0));
+  nextButton.setAttribute('aria-disabled', String(!listed || block.chosen === block.list.length - 1));
+  if (!listed) return;
+  const chosen = block.list[block.chosen];
+  const body = termsGrid.tBodies[0];
+  body.replaceChildren(...block.rows.map((numbers, row) => {
+    const line = document.createElement('tr');
+    for (const [column, number] of numbers.entries()) {
+      const cell = document.createElement('td');
+      cell.textContent = number;
+      cell.setAttribute('aria-selected', String(chosen.columns[row] === column + 1));
+      line.append(cell);
+    }
+    return line;
+  }));
+}
+
+// Chooses the term at INDEX of the panel's, within the list.
+function chooseTerm(index) {
+  const block = run.terms;
+  if (!block || block.counted !== null) return;
+  block.chosen = Math.max(0, Math.min(block.list.length - 1, index));
+  showTerms();
+}
+
+// Reads a line of the program's output for the panel of terms: which
+// matrix comes, its rows as shown, and its terms, which the panel takes
+// once the determinant's line ends them.
+function readForTerms(line) {
+  const reading = run.termsRead;
+  if (line in TERMS_LINES.matrices) {
+    reading.label = TERMS_LINES.matrices[line];
+    reading.rows = [];
+  } else if (line === TERMS_HEADING) {
+    reading.block = { label: reading.label, rows: reading.rows, list: [], counted: null, chosen: 0 };
+  } else if (!reading.block) {
+    if (TERMS_LINES.row.test(line)) reading.rows = [...reading.rows, line.trim().split(/ +/)].slice(-12);
+    else reading.rows = [];
+  } else {
+    let found;
+    if ((found = line.match(TERMS_LINES.term))) {
+      reading.block.list.push({
+        number: Number(found[1]),
+        sign: found[2],
+        columns: found[3].split(' ').map(Number),
+        factors: found[4].split(' x ').map((factor) => factor.trim()),
+        product: found[5],
+        wrapped: found[6] !== undefined,
+        sum: found[7],
+      });
+    } else if ((found = line.match(TERMS_LINES.counted))) {
+      reading.block.counted = found[1];
+    } else if (line.startsWith('Determinant value')) {
+      const block = reading.block;
+      // The matrix is the rows shown just before its terms.
+      if (block.counted === null) block.rows = block.rows.slice(-block.list[0].columns.length);
+      run.terms = block;
+      reading.block = null;
+      reading.rows = [];
+    }
+  }
 }
 
 // Whether an example may be typed now: the program runs and waits, with
@@ -226,6 +340,12 @@ function waiting(linesGiven) {
     if (current === run) show();
   });
   show();
+  // An example that started this run is typed at its first prompt.
+  if (run.example && examplesUsable()) {
+    const id = run.example;
+    run.example = null;
+    typeExample(id);
+  }
 }
 
 // Gives the program what the line editor sends, and stops it on Ctrl-C;
@@ -257,6 +377,7 @@ function output(text) {
   const lines = (run.line + text).split('\n');
   run.line = lines.pop();
   for (const line of lines) {
+    if (run.showTerms) readForTerms(line);
     let found;
     if ((found = line.match(RESULT_LINES.first))) {
       run.determinants = [...run.determinants, found[1]].slice(-2);
@@ -327,11 +448,14 @@ function fromProgram(from, message) {
 
 // Starts the program afresh on a clean screen: the run starting, running
 // once it has its worker (and started once the program says so), then
-// ended or failed.
-async function start() {
+// ended or failed; with --terms where the switch is on, and EXAMPLE, if
+// given, typed at the first prompt.
+async function start(example = null) {
   if (run) endWorker();
   run = {
     phase: 'starting',
+    showTerms: termsSwitch.checked,
+    example,
     started: false,
     status: STATUS.starting,
     worker: null,
@@ -355,6 +479,10 @@ async function start() {
     line: '',
     determinants: [],
     productDeterminant: null,
+    // The terms the panel shows, and those being read (readForTerms()):
+    // the matrix they belong to, its rows as shown, and its terms.
+    terms: null,
+    termsRead: { label: 'A', rows: [], block: null },
   };
   const current = run;
   show();
@@ -378,13 +506,21 @@ async function start() {
     // An error with no message is a worker that could not start at all.
     fail(event.message ? REASONS.workerFailed(event.message) : REASONS.noWorker);
   };
-  run.worker.postMessage({ start: module });
+  run.worker.postMessage({ start: module, args: run.showTerms ? ['--terms'] : [] });
   terminal.focus();
 }
 
-// Starts a new run, and says why if it cannot.
-function restart() {
-  start().catch((error) => fail(error.message));
+// Starts a new run, with EXAMPLE to type at its first prompt, if given,
+// and says why if it cannot.
+function restart(example = null) {
+  start(example).catch((error) => fail(error.message));
+}
+
+// The switch takes effect at the next start, or at once where nothing has
+// been typed in this run yet, as nothing is lost then.
+function termsSwitched() {
+  if (run.phase === 'running' && run.linesSent === 0 && run.showTerms !== termsSwitch.checked) restart();
+  else show();
 }
 
 // Takes the new size COLUMNS x ROWS, once all written before is on the
@@ -446,8 +582,15 @@ function fitHeight() {
 
 // Types the example ID, as a paste types it, at the prompt for a size, in
 // place of what was typed there.
+// The example with the terms turns them on, and starts the program again
+// with them where they are off.
 function typeExample(id) {
   if (!examplesUsable()) return;
+  if (id === TERMS_EXAMPLE && !run.showTerms) {
+    termsSwitch.checked = true;
+    restart(id);
+    return;
+  }
   typed(ERASE_LINE);
   terminal.paste(EXAMPLES[id].join('\n') + '\n');
 }
@@ -519,7 +662,7 @@ function pastes(event) {
 function main() {
   window.detcheckPage = {
     terminal,
-    texts: { sizePrompt: SIZE_PROMPT, status: STATUS, reasons: REASONS },
+    texts: { sizePrompt: SIZE_PROMPT, status: STATUS, reasons: REASONS, terms: TERMS_TEXTS, termsHeading: TERMS_HEADING },
     limits: { busyAfterMs: BUSY_AFTER_MS, minFontSize: FONT_SIZES.at(-1) },
     examples: EXAMPLES,
   };
@@ -538,7 +681,7 @@ function main() {
   // typed. The keys that paste on a page are left to the browser, which
   // pastes as it would into any text field, instead of being typed as ^V.
   terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab' && !pastes(event));
-  restartButton.addEventListener('click', restart);
+  restartButton.addEventListener('click', () => restart());
   // Nothing pressed under the terminal takes the focus from it, a greyed
   // button neither, where the browser would give it to the page.
   for (const area of [statusBar, document.getElementById('control-keys')]) {
@@ -548,6 +691,19 @@ function main() {
   underTerminal(stopButton, () => typed(INTERRUPT));
   for (const button of exampleButtons) underTerminal(button, () => typeExample(button.id));
   takeTextInput(terminalBox);
+  termsSwitch.addEventListener('change', termsSwitched);
+  previousButton.addEventListener('click', () => chooseTerm(run.terms?.chosen - 1));
+  nextButton.addEventListener('click', () => chooseTerm(run.terms?.chosen + 1));
+  // The arrow keys step through the terms, Home and End go to the first and last.
+  termsGrid.addEventListener('keydown', (event) => {
+    const steps = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
+    const chosen = run.terms?.chosen ?? 0;
+    if (event.key in steps) chooseTerm(chosen + steps[event.key]);
+    else if (event.key === 'Home') chooseTerm(0);
+    else if (event.key === 'End') chooseTerm(Infinity);
+    else return;
+    event.preventDefault();
+  });
   restart();
 }
 

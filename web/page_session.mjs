@@ -113,6 +113,8 @@ export async function ready(tab) {
       computing: texts.status.computing,
       interrupted: texts.status.interrupted,
       ended: texts.status.exited(0),
+      terms: { nextStart: texts.terms.nextStart },
+      termsHeading: texts.termsHeading,
       busyAfterMs: limits.busyAfterMs,
       minFontSize: limits.minFontSize,
       examples: Object.entries(examples),
@@ -226,7 +228,8 @@ export function checkFits(tab, what, { restart = false } = {}) {
       };
       const restartButton = document.getElementById('restart');
       if (restartButton.hidden === restartShown) return `the button to start again is ${restartShown ? 'hidden' : 'shown'}`;
-      const shown = ['terminal', 'status-bar', 'control-keys', ...(restartShown ? ['restart'] : [])];
+      const shown = ['terminal', 'status-bar', 'control-keys', ...(restartShown ? ['restart'] : []),
+        ...(document.getElementById('terms').hidden ? [] : ['terms'])];
       const out = shown.map((id) => outside(document.getElementById(id))).find((found) => found);
       if (out) return out;
       if (window.scrollY !== 0) return `the page is scrolled down by ${window.scrollY} px`;

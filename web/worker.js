@@ -2,8 +2,9 @@
 // it makes answered here: its standard input comes from the page a line at
 // a time, and its standard output and error go to the page.
 //
-// The page sends {start: module} once, with the program compiled (and
-// checked to be built with Asyncify), then {input: text} for each line the
+// The page sends {start: module, args: [words]} once, with the program
+// compiled (and checked to be built with Asyncify) and the words after its
+// name (such as --terms), then {input: text} for each line the
 // terminal sends (text is '' at end of input). This worker sends {started:
 // true} once the program runs, {output: text} for what it writes, {waiting:
 // lines} each time it waits for a line, with the number of lines it has
@@ -128,6 +129,29 @@ function fdFdstatGet(fd, stat, program = instance) {
   return ERRNO_SUCCESS;
 }
 
+// The program's name and the words after it, as WASI gives them: each
+// ends in a NUL, one after another in the program's memory, with a pointer
+// to each.
+function argumentCalls(words, program) {
+  const encoded = ['detcheck', ...words].map((word) => encoder.encode(`${word}\0`));
+  return {
+    args_sizes_get: (countAt, sizeAt) => {
+      memory(program()).setUint32(countAt, encoded.length, true);
+      memory(program()).setUint32(sizeAt, encoded.reduce((total, word) => total + word.length, 0), true);
+      return ERRNO_SUCCESS;
+    },
+    args_get: (pointersAt, textAt) => {
+      let at = textAt;
+      encoded.forEach((word, i) => {
+        memory(program()).setUint32(pointersAt + 4 * i, at, true);
+        bytes(program()).set(word, at);
+        at += word.length;
+      });
+      return ERRNO_SUCCESS;
+    },
+  };
+}
+
 const wasi = {
   fd_write: fdWrite,
   fd_read: fdRead,
@@ -171,6 +195,7 @@ async function warmUp(module) {
       return ERRNO_SUCCESS;
     },
     fd_fdstat_get: (fd, stat) => fdFdstatGet(fd, stat, warm),
+    ...argumentCalls([], () => warm),
   };
   warm = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: quiet });
   try {
@@ -210,8 +235,9 @@ async function run() {
   }
 }
 
-async function start(module) {
-  instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi });
+async function start(module, words) {
+  const calls = { ...wasi, ...argumentCalls(words, () => instance) };
+  instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: calls });
   if (instance.exports.asyncify_get_state() !== ASYNCIFY_NORMAL) {
     throw new Error('the program does not start in Asyncify\'s normal state');
   }
@@ -229,7 +255,7 @@ async function start(module) {
 onmessage = (event) => {
   const message = event.data;
   if ('start' in message) {
-    start(message.start).catch((error) => {
+    start(message.start, message.args ?? []).catch((error) => {
       postMessage({ failure: error instanceof Error ? error.message : String(error) });
     });
   } else if ('input' in message) {
