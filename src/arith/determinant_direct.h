@@ -23,9 +23,13 @@ struct Term {
 // 2^32: each of the n! steps makes one plain-changes swap and forms its
 // product afresh from n elements. Slow, and plainly right: determinant()
 // takes it for the orders below TOP_COLUMNS, and the tests and the benchmark
-// hold the hot loop up against it. Where `terms` is given and the order is
-// at most MAX_LISTED_ORDER, terms[0..n! - 1] receive the terms in the order
-// they are formed; for a larger order `terms` is left alone.
-std::int32_t determinant_direct(const MatrixBuffer& matrix, Term* terms = nullptr);
+// hold the hot loop up against it. Where `terms` is not null and the order
+// is at most MAX_LISTED_ORDER, terms[0..n! - 1] receive the terms in the
+// order they are formed; for a larger order `terms` is left alone.
+std::int32_t determinant_direct(const MatrixBuffer& matrix, Term* terms);
+
+inline std::int32_t determinant_direct(const MatrixBuffer& matrix) {
+  return determinant_direct(matrix, nullptr);
+}
 
 #endif  // DETCHECK_ARITH_DETERMINANT_DIRECT_H
