@@ -187,13 +187,13 @@ function show() {
   for (const button of exampleButtons) button.setAttribute('aria-disabled', String(!examplesUsable()));
   page.dataset.waits = String(run.waitsShown);
   page.dataset.output = String(run.outputShown);
-  showTerms();
+  showTermsPanel();
 }
 
 // The panel of terms, while the switch is on: the latest matrix whose
 // terms the program listed, as a grid with the chosen term's cells
 // selected, and the term in words; or what it says instead.
-function showTerms() {
+function showTermsPanel() {
   termsPanel.hidden = !termsSwitch.checked;
   const block = run.terms;
   const listed = block !== null && block.counted === null;
@@ -228,7 +228,7 @@ function chooseTerm(index) {
   const block = run.terms;
   if (!block || block.counted !== null) return;
   block.chosen = Math.max(0, Math.min(block.list.length - 1, index));
-  showTerms();
+  showTermsPanel();
 }
 
 // Reads a line of the program's output for the panel of terms: which
@@ -581,9 +581,8 @@ function fitHeight() {
 }
 
 // Types the example ID, as a paste types it, at the prompt for a size, in
-// place of what was typed there.
-// The example with the terms turns them on, and starts the program again
-// with them where they are off.
+// place of what was typed there. The example with the terms turns them on,
+// and where they are off starts the program again with them.
 function typeExample(id) {
   if (!examplesUsable()) return;
   if (id === TERMS_EXAMPLE && !run.showTerms) {

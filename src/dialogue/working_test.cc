@@ -180,8 +180,7 @@ TEST(PrintTerms, ListsEveryTermAsAnEnumerationOfItsOwnGivesIt) {
   }
 }
 
-// The spec of the block at its edges: where it lists nothing, and where it
-// only counts.
+// The block at its edges: where it lists nothing, and where it only counts.
 struct Unlisted {
   std::int32_t shape;
   const char* output;
