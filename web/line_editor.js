@@ -108,6 +108,22 @@ export class LineEditor {
     this.restart();
   }
 
+  // The lines of the history, oldest first, as text.
+  historyLines() {
+    return this.history.map((line) => line.join(''));
+  }
+
+  // Takes LINES, text, as the history, each in characters as typing it
+  // would make them, and Up then starts from the newest.
+  setHistory(lines) {
+    this.history = lines.map((line) => [...line].reduce((characters, character) => {
+      if (columnsOf(character) === 0 && characters.length > 0) characters[characters.length - 1] += character;
+      else characters.push(character);
+      return characters;
+    }, []));
+    this.forgetRecall();
+  }
+
   // Forgets the screen and the line, for a run on a clean screen.
   restart() {
     this.newScreenLine();

@@ -75,6 +75,10 @@ const CASES = [
   { name: 'a new run forgets the widest line', keys: ['123456', { restart: true }], screen: ['> |'], sent: [], widest: 2 },
   { name: 'the widest line, typed and taken back', columns: 10, keys: ['123456789012', CTRL_U], screen: ['> |', '»'], sent: [], widest: 14 },
   { name: 'a new run forgets the line kept for Down', keys: ['1\r', '9', UP, { restart: true }, UP, DOWN], screen: ['> |'], sent: ['1\n'] },
+  // A history kept as text, as the page keeps it between visits: each line
+  // split into characters as typing it would, a joining mark with its letter.
+  { name: 'a history given as text', keys: [{ history: ['1 2', 'e\u0301x'] }, UP, LEFT, BACKSPACE, '\r', UP, UP, UP],
+    screen: ['> x', '1 2|'], sent: ['x\n'] },
   // Control characters echo as ^ and a letter, and are erased whole;
   // unknown escape sequences are dropped.
   { name: 'Ctrl-A echoes as ^A', keys: ['1', CTRL_A, '\r'], screen: ['> 1^A', '|'], sent: ['1\x01\n'] },
@@ -188,6 +192,10 @@ for (const row of CASES) {
         await write(terminal, editor.output(data.output));
         continue;
       }
+      if (data.history) {
+        editor.setHistory(data.history);
+        continue;
+      }
       if (data.restart) {
         terminal.reset();
         editor.restart();
@@ -205,6 +213,12 @@ for (const row of CASES) {
     if (row.widest !== undefined) assert.equal(editor.widest, row.widest, 'the widest screen line');
   });
 }
+
+test('the history given as text is given back as text', () => {
+  const editor = new LineEditor(80);
+  editor.setHistory(['1 2', 'e\u0301x', '中']);
+  assert.deepEqual(editor.historyLines(), ['1 2', 'e\u0301x', '中']);
+});
 
 // The editor's widths must be the terminal's, for every printable code
 // point, or the line it redraws would be off by the difference: each is
