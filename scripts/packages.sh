@@ -15,7 +15,8 @@
 #            hardening of the programs; and ccache, for CI's many builds
 #   cross    the builds for aarch64 and Windows, tested under emulation
 #   web      the WebAssembly build, the page made from it, its test in
-#            Chromium, Firefox and WebKit
+#            Chromium, Firefox and WebKit, and pdflatex for the LaTeX it
+#            copies
 #   release  scripts/release.sh
 # Node.js must be of the version configure asks for, or later: where this
 # machine's packages offer only an older one, the flags say so plainly, the
@@ -64,6 +65,7 @@ chromium                     chromium                      web
 firefox-esr                  firefox-esr                   web
 webkit2gtk-driver            WebKitWebDriver               web
 xvfb                         Xvfb                          web
+texlive-latex-base           pdflatex                      web
 git                          git                           release
 gzip                         gzip                          release
 lintian                      lintian                       release

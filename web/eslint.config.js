@@ -8,9 +8,9 @@ import globals from 'globals';
 
 export default [
   js.configs.recommended,
-  // Node.js: the scripts and tests, and the line editor, which its test
-  // imports.
-  { files: ['**/*.mjs', 'web/line_editor*.js', 'web/eslint.config.js'], languageOptions: { globals: globals.node } },
+  // Node.js: the scripts and tests, and the line editor and the notebook,
+  // which their tests import.
+  { files: ['**/*.mjs', 'web/line_editor*.js', 'web/notebook*.js', 'web/eslint.config.js'], languageOptions: { globals: globals.node } },
   // The page's script and its worker's, which the page holds as plain
   // scripts, not modules.
   { files: ['web/page.js'], languageOptions: { sourceType: 'script', globals: globals.browser } },

@@ -51,7 +51,7 @@ while read -r line; do
   bash -c "$line"
 done <<< "$build_lines"
 (cd web && npm ci --no-audit --no-fund)
-node --test --test-reporter=dot web/line_editor_test.js web/line_editor_random_test.js
+node --test --test-reporter=dot web/line_editor_test.js web/line_editor_random_test.js web/notebook_test.js
 line=$(in_ci_tree "$page_line")
 echo "+ $line"
 bash -c "$line"
