@@ -17,6 +17,7 @@ import { argv, execPath, exit } from 'node:process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { ENGINES, launch } from '../web/engines.mjs';
 import { sizePrompt } from '../web/program_texts.mjs';
+import { passLines } from '../web/notebook.js';
 
 const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..');
 const ALL_ENGINES = ['node', ...ENGINES];
@@ -169,12 +170,13 @@ async function firstPassInPage(browser, url) {
 }
 
 // The program's prompt for a size, which ends every pass, as the page
-// takes it; and, from page.js itself, the lines of its 12x12 example.
+// takes it; and, from page.js itself, the lines that type its 12x12
+// example, as the page types them.
 async function fromThePage() {
   const script = await readFile(join(SOURCE, 'web', 'page.js'), 'utf8');
   const generator = script.match(/^function twelveByTwelve\(\) \{$[^]*?^\}$/m);
   if (!generator) throw new Error('web/page.js has no function twelveByTwelve');
-  return { sizePrompt: sizePrompt(), lines: new Function(`${generator[0]}\nreturn twelveByTwelve();`)() };
+  return { sizePrompt: sizePrompt(), lines: passLines(new Function(`${generator[0]}\nreturn twelveByTwelve();`)()) };
 }
 
 function options() {

@@ -25,7 +25,7 @@ import { pathToFileURL } from 'node:url';
 import { ENGINES, launch } from './engines.mjs';
 import {
   PASTE_KEYS, SOURCE, asShown, checkFits, control, focusTerminal, keepStatuses, layoutOf, pageClock, paste, ready,
-  screen, session, statusOf, statusesSince, terminalFocused, typeLine, until, waitForScreen, waitForStatus,
+  screen, session, showTools, statusOf, statusesSince, terminalFocused, typeLine, until, waitForScreen, waitForStatus,
   waitForUsable, waitForWait,
 } from './page_session.mjs';
 
@@ -73,9 +73,10 @@ function watch(tab, url, faults) {
   });
   tab.page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
   tab.page.on('requestfailed', (request) => faults.push(`request failed: ${request.url()}`));
+  const address = url.split('#')[0];
   tab.page.on('request', (request) => {
     const asked = request.url();
-    if (asked !== url && !asked.startsWith('blob:') && !asked.startsWith('data:')) faults.push(`the page asked for ${asked}`);
+    if (asked.split('#')[0] !== address && !asked.startsWith('blob:') && !asked.startsWith('data:')) faults.push(`the page asked for ${asked}`);
   });
 }
 
@@ -142,7 +143,8 @@ async function checkEnded(tab, what, status, start) {
     // the panel's words for a term, the status's and the result's.
     regions: [...document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]')]
       .filter((region) => !document.getElementById('terminal').contains(region)).map((region) => region.id).join(', '),
-    examples: [...document.querySelectorAll('#examples button')].filter((button) => button.getAttribute('aria-disabled') !== 'true').length,
+    examples: [...document.querySelectorAll('#examples a, #practice-type')]
+      .filter((button) => button.getAttribute('aria-disabled') !== 'true').length,
   }), start);
   // Said once, and last: what came before it (from a START that is not just
   // before the end) is the run's.
@@ -182,12 +184,15 @@ async function typeKeys(tab, keys) {
   await tab.press('Enter');
 }
 
-// Fails unless every example's button is greyed, and pressing each, with
+// Fails unless every example's link and the practice button are greyed,
+// and pressing each, with
 // PRESS, changes nothing on the screen and leaves the focus in the
 // terminal, where the next keys go.
 async function checkNoExample(tab, what, press) {
+  await showTools(tab, press);
   const before = await screen(tab);
-  const ids = await tab.evaluate(() => [...document.querySelectorAll('#examples button')].map((button) => button.id));
+  const ids = await tab.evaluate(() => [...document.querySelectorAll('#examples a, #practice-type')].map((button) => button.id));
+  assert.equal(ids.length, 5, `${what}: the examples and the practice button`);
   for (const id of ids) {
     assert.ok(await tab.evaluate((button) => document.getElementById(button).getAttribute('aria-disabled') === 'true', id),
       `${what}: example ${id} is not greyed`);
@@ -369,21 +374,24 @@ function casesAtSize(engine, size, browser, heldUrl) {
       t.diagnostic(`measure: ${what}: 12x12 pass, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`);
     });
 
-    // Tapped on a touch screen; elsewhere the first reached with Tab and
-    // pressed with Enter, the others clicked.
+    // Tapped on a touch screen; elsewhere the first reached with Tab (past
+    // the keys, and the button that shows the examples where they fold)
+    // and pressed with Enter, the others clicked.
     test('each example, pressed, types what its lines pasted type, and the pass it claims', async (t) => {
       const { tab, texts } = await open(t);
       const shown = [];
       const heard = [];
       for (const [index, [id, lines]] of texts.examples.entries()) {
         await newRun(tab, texts, `${what}: before example ${id}`);
+        // A pass typed from them folds them again.
+        const tabs = (await showTools(tab, press)) ? 4 : 3;
         await waitForUsable(tab, id);
         if (touch) {
           await tab.page.tap(`#${id}`);
         } else if (index === 0) {
           await focusTerminal(tab);
-          for (let tabs = 0; tabs < 3; tabs++) await tab.press('Tab');
-          assert.equal(await tab.evaluate(() => document.activeElement.id), id, 'three Tabs from the terminal reach');
+          for (let pressed = 0; pressed < tabs; pressed++) await tab.press('Tab');
+          assert.equal(await tab.evaluate(() => document.activeElement.id), id, `${tabs} Tabs from the terminal reach`);
           await tab.press('Enter');
         } else {
           await tab.click(`#${id}`);
@@ -549,9 +557,312 @@ function casesAtSize(engine, size, browser, heldUrl) {
       t.diagnostic(`"${texts.computing}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter`);
     });
 
+    notebookCases(engine, size, open, press);
     if (size === DESKTOP) desktopCases(engine, what, open);
     if (touch && size === PHONE) phoneCases(what, open, press);
     if (screenshotsIn && engine === 'chromium') screenshotCases(size, open, press);
+  });
+}
+
+// The example to follow by hand, as its link and the copies give it.
+const BY_HAND = {
+  id: 'example-by-hand',
+  fragment: '#2x2:3,1;2,4:1,2;3,-1',
+  text: `Input first matrix
+  3  1
+  2  4
+Determinant value = 10
+
+Input second matrix
+  1  2
+  3 -1
+Determinant value = -7
+
+Create product of matrices
+   6   5
+  14   0
+Determinant value of product matrix = -70
+
+Product of determinant values of first two matrices:
+10 x -7 = -70
+`,
+  latex: String.raw`% detcheck: a pass; needs \usepackage{amsmath}
+\[
+A = \begin{pmatrix}
+3 & 1 \\
+2 & 4
+\end{pmatrix},
+\qquad \det(A) = 10
+\]
+\[
+B = \begin{pmatrix}
+1 & 2 \\
+3 & -1
+\end{pmatrix},
+\qquad \det(B) = -7
+\]
+\[
+AB = \begin{pmatrix}
+6 & 5 \\
+14 & 0
+\end{pmatrix},
+\qquad \det(AB) = -70
+\]
+\[
+\det(AB) = \det(A)\det(B): \quad -70 = 10 \cdot (-7)
+\]
+`,
+};
+// The copies, by the id of the button that makes each.
+const COPY_BUTTONS = ['copy', 'copy-latex', 'copy-link'];
+
+// The determinants of the last pass on the screen SHOWN, as BigInts:
+// det(A), det(B) and det(AB).
+function determinantsOf(shown) {
+  const numbers = (pattern) => [...shown.matchAll(pattern)].map((found) => BigInt(found[1]));
+  return [...numbers(/^Determinant value = (-?\d+)$/gm).slice(-2), numbers(/^Determinant value of product matrix = (-?\d+)$/gm).at(-1)];
+}
+const lastPassOf = (tab) => tab.evaluate(() => window.detcheckPage.lastPass());
+const fragmentOf = (pass) => `#${pass.order}x${pass.order}:${[pass.a, pass.b].map((rows) => rows.map((row) => row.join(',')).join(';')).join(':')}`;
+
+// Puts in the page a clipboard that keeps what is written to it in
+// window.copied, or, where REFUSES, refuses it, as a browser may.
+function stubClipboard(tab, refuses) {
+  return tab.evaluate((refused) => {
+    window.copied = [];
+    const writeText = (text) => {
+      if (refused) return Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
+      window.copied.push(text);
+      return Promise.resolve();
+    };
+    Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { writeText } });
+  }, refuses);
+}
+
+// The cases of the page as a notebook at SIZE in ENGINE: the link that is
+// the pass, the copies and practice at a desktop's size and a phone's; the
+// lines kept between visits at a desktop's; and at each phone's size, the
+// page's texts in full and fit for the device.
+function notebookCases(engine, size, open, press) {
+  const what = `${engine}, ${nameOf(size)}`;
+  const touch = touchAt(engine, size);
+  if (size === DESKTOP || size === PHONE) {
+    test('a pass done is in the address, which opened in a fresh tab types it again, from the disk and served', async (t) => {
+      const { tab, texts } = await open(t);
+      await showTools(tab, press);
+      await waitForUsable(tab, BY_HAND.id);
+      await press(tab, `#${BY_HAND.id}`);
+      const shown = await passDone(tab, texts, 1, `${what}: the example`);
+      const said = await tab.evaluate(() => document.getElementById('result').textContent);
+      assert.equal(await tab.evaluate(() => window.location.hash), BY_HAND.fragment, `${what}: the address`);
+      for (const url of [pageUrl, servedUrl]) {
+        const { tab: other } = await open(t, `${url}${BY_HAND.fragment}`);
+        assert.equal(await passDone(other, texts, 1, `${what}: the link, from ${url}`), shown, `${what}: the link, from ${url}`);
+        assert.equal(await other.evaluate(() => document.getElementById('result').textContent), said, `${what}: the result, from ${url}`);
+      }
+    });
+
+    // Then a link opened once the program has ended starts it again.
+    test('a link that holds no pass types nothing, and the status says why; a pass put in the address is typed', async (t) => {
+      const { tab, texts } = await open(t, `${pageUrl}#2x2:1,2;3,4:1,2;3`);
+      const refused = await tab.evaluate(() => window.detcheckPage.texts.notices.linkRefused('row 2 of the second matrix has 1 number, not 2'));
+      await waitForStatus(tab, `${texts.running} ${refused}`);
+      await waitForWait(tab, 1, `${what}: refused`);
+      await checkScreen(tab, texts.sizePrompt, `${what}: refused`);
+      await checkFits(tab, `${what}: refused`);
+      // As the address bar would change it.
+      await tab.evaluate((fragment) => (window.location.hash = fragment), BY_HAND.fragment);
+      const shown = await passDone(tab, texts, 1, `${what}: the address changed`);
+      assert.deepEqual(productLine(shown), [10n, -7n, -70n], `${what}: the address changed`);
+      assert.equal(await statusOf(tab), texts.running, `${what}: the status once a line is sent`);
+      await press(tab, '#end-input');
+      await waitForStatus(tab, texts.ended);
+      await tab.evaluate(() => (window.location.hash = '1x1:6:7'));
+      await waitForStatus(tab, texts.running);
+      assert.deepEqual(productLine(await passDone(tab, texts, 1, `${what}: a link after the end`)), [0n, 0n, 0n],
+        `${what}: a link after the end`);
+    });
+
+    test('Copy and Copy as LaTeX give the pass, Copy link its address; a copy refused is shown selected', async (t) => {
+      const { tab, texts } = await open(t);
+      const greyed = () => tab.evaluate((ids) => ids.map((id) => document.getElementById(id).getAttribute('aria-disabled')), COPY_BUTTONS);
+      assert.deepEqual(await greyed(), ['true', 'true', 'true'], `${what}: the copies before a pass`);
+      await stubClipboard(tab, false);
+      await showTools(tab, press);
+      await waitForUsable(tab, BY_HAND.id);
+      await press(tab, `#${BY_HAND.id}`);
+      await passDone(tab, texts, 1, `${what}: the example`);
+      await showTools(tab, press);
+      assert.deepEqual(await greyed(), ['false', 'false', 'false'], `${what}: the copies after a pass`);
+      for (const id of COPY_BUTTONS) await press(tab, `#${id}`);
+      const { copied, address } = await until(tab, `${what}: the copies`, () => ({
+        done: window.copied.length === 3, copied: window.copied, address: window.location.href, shown: `${window.copied.length} copies`,
+      }));
+      assert.equal(copied[0], BY_HAND.text, `${what}: the copy as text`);
+      assert.equal(copied[1], BY_HAND.latex, `${what}: the copy as LaTeX`);
+      assert.ok(copied[2] === address && address.endsWith(BY_HAND.fragment), `${what}: the link copied, ${copied[2]}`);
+      const notice = await tab.evaluate(() => window.detcheckPage.texts.notices.copied.link);
+      await waitForStatus(tab, `${texts.running} ${notice}`);
+      assert.ok(await terminalFocused(tab), `${what}: the focus after a copy`);
+      await stubClipboard(tab, true);
+      await press(tab, '#copy-latex');
+      await until(tab, `${what}: the copy refused`, (latex) => {
+        const [box, text] = ['copy-by-hand', 'copy-text'].map((id) => document.getElementById(id));
+        const selected = document.activeElement === text && text.selectionStart === 0 && text.selectionEnd === text.value.length;
+        return { done: !box.hidden && text.value === latex && selected, shown: `shown ${!box.hidden}, selected ${selected}:\n${text.value}` };
+      }, BY_HAND.latex);
+      await press(tab, '#copy-done');
+      assert.ok(await tab.evaluate(() => document.getElementById('copy-by-hand').hidden), `${what}: the copy closed`);
+      assert.ok(await terminalFocused(tab), `${what}: the focus once the copy is closed`);
+    });
+
+    // Both matrices of the kind, of the size chosen; the rows swapped from
+    // the pass before, whose determinants change sign.
+    test('each kind of practice pass keeps its promise, as the program prints it, and its link is its own', async (t) => {
+      const { tab, texts } = await open(t);
+      const swappedOff = () => tab.evaluate(() => document.querySelector('#practice-kind [value=swapped]').disabled);
+      assert.ok(await swappedOff(), `${what}: rows swapped before a pass`);
+      const diagonal = (rows) => BigInt.asIntN(32, rows.reduce((product, row, i) => product * BigInt(row[i]), 1n));
+      const PRACTICE = [
+        { kind: 'any', order: 2, holds: () => true },
+        { kind: 'singular', order: 5, holds: (pass, [a, b, ab]) => a === 0n && b === 0n && ab === 0n },
+        { kind: 'unimodular', order: 12, holds: (pass, dets) => dets.slice(0, 2).every((det) => det === 1n || det === -1n) },
+        { kind: 'triangular', order: 12, holds: (pass, [a, b]) => a === diagonal(pass.a) && b === diagonal(pass.b) },
+        {
+          kind: 'swapped', order: 12,
+          holds: (pass, [a, , ab], before) => a === BigInt.asIntN(32, -before.dets[0]) && ab === BigInt.asIntN(32, -before.dets[2])
+            && JSON.stringify(pass.b) === JSON.stringify(before.pass.b)
+            && pass.a.filter((row, i) => JSON.stringify(row) !== JSON.stringify(before.pass.a[i])).length <= 2
+            && JSON.stringify([...pass.a].sort()) === JSON.stringify([...before.pass.a].sort()),
+        },
+      ];
+      let before = null;
+      for (const [index, row] of PRACTICE.entries()) {
+        // The swap from the triangular pass: of size 12, whatever is chosen.
+        await showTools(tab, press);
+        await tab.evaluate((kind, order) => {
+          document.getElementById('practice-kind').value = kind;
+          document.getElementById('practice-size').value = String(order);
+        }, row.kind, row.kind === 'swapped' ? 3 : row.order);
+        await waitForUsable(tab, 'practice-type');
+        await press(tab, '#practice-type');
+        const dets = determinantsOf(await passDone(tab, texts, index + 1, `${what}: practice ${row.kind}`));
+        const pass = await lastPassOf(tab);
+        const where = `${what}: practice ${row.kind}: ${fragmentOf(pass)}, determinants ${dets.join(', ')}`;
+        assert.equal(pass.order, row.order, where);
+        assert.ok([...pass.a, ...pass.b].flat().every((value) => Math.abs(value) <= 9), `${where}: numbers from -9 to 9`);
+        assert.ok(row.holds(pass, dets, before), where);
+        assert.equal(await tab.evaluate(() => window.location.hash), fragmentOf(pass), `${where}: the address`);
+        assert.equal(await swappedOff(), false, `${where}: rows swapped`);
+        before = { pass, dets };
+      }
+    });
+  }
+
+  if (size === DESKTOP) {
+    test('the lines typed are kept for a later visit, the last 200, until forgotten', async (t) => {
+      const KEY = 'detcheck typed lines';
+      const { tab, texts } = await open(t);
+      const storage = await tab.evaluate(() => {
+        try {
+          window.localStorage.setItem('detcheck probe', '1');
+          window.localStorage.removeItem('detcheck probe');
+          return 'kept';
+        } catch (error) {
+          return `refused (${error.name})`;
+        }
+      });
+      t.diagnostic(`${what}: the browser's storage for the page opened from the disk: ${storage}`);
+      await tab.evaluate((key) => window.localStorage.setItem(key, JSON.stringify(Array.from({ length: 250 }, (_, i) => `kept ${i}`))), KEY);
+      // Up, at a new visit's prompt, and what it brings back.
+      const visit = async (recalled) => {
+        const { tab: other } = await open(t);
+        await waitForWait(other, 1, `${what}: a visit`);
+        await other.press('ArrowUp');
+        await waitForScreen(other, texts.sizePrompt + recalled, `${what}: Up at a visit`);
+        return other;
+      };
+      const second = await visit('kept 249');
+      await control(second, 'U');
+      await typeLine(second, '1x1');
+      const kept = await until(second, `${what}: the lines kept`, (key) => {
+        const lines = JSON.parse(window.localStorage.getItem(key));
+        return { done: lines.at(-1) === '1x1', lines, shown: JSON.stringify(lines.slice(-3)) };
+      }, KEY);
+      assert.equal(kept.lines.length, 200, `${what}: lines kept`);
+      assert.equal(kept.lines[0], 'kept 51', `${what}: the first line kept`);
+      const third = await visit('1x1');
+      await control(third, 'U');
+      await press(third, '#more summary');
+      await press(third, '#forget');
+      const forgotten = await third.evaluate(() => window.detcheckPage.texts.notices.forgotten);
+      await waitForStatus(third, `${texts.running} ${forgotten}`);
+      assert.equal(await third.evaluate((key) => window.localStorage.getItem(key), KEY), null, `${what}: storage once forgotten`);
+      await focusTerminal(third);
+      await third.press('ArrowUp');
+      await checkScreen(third, texts.sizePrompt, `${what}: Up once forgotten`);
+      await visit('');
+    });
+  }
+
+  if (size.phone) {
+    // Each text of the page that is shown, outside the terminal: none runs
+    // off the side, overflows its own box, or is cut off by a box around
+    // it; the page scrolls to what is below the screen. So with "What is
+    // this?" open, and with the examples, practice and copies shown and the
+    // terms of the 3x3 example in their panel.
+    test('no text is cut off, with "What is this?" open or the terms shown; the end of a run is said for the device', async (t) => {
+      const { tab, texts } = await open(t);
+      await press(tab, '#more summary');
+      assert.deepEqual(await textsCut(tab), [], `${what}: texts cut off, "What is this?" open`);
+      await press(tab, '#more summary');
+      await checkFits(tab, `${what}: "What is this?" closed again`);
+      await showTools(tab, press);
+      await waitForUsable(tab, 'example-terms');
+      await press(tab, '#example-terms');
+      await passDone(tab, texts, 1, `${what}: the example with terms`);
+      await until(tab, `${what}: the panel`, () => ({
+        done: !document.getElementById('terms-grid').hidden, shown: document.getElementById('terms-words').textContent,
+      }));
+      await checkFits(tab, `${what}: the terms shown`);
+      assert.deepEqual(await textsCut(tab), [], `${what}: texts cut off, the terms shown`);
+      await press(tab, '#end-input');
+      const ended = await tab.evaluate((onTouch) => {
+        const { status } = window.detcheckPage.texts;
+        return status.restart(status.exited(0), onTouch);
+      }, touch);
+      await waitForStatus(tab, ended);
+      assert.ok(!ended.includes('exit status') && ended.includes(touch ? 'Tap Start again' : 'Enter'), `${what}: "${ended}"`);
+      assert.ok(!(await tab.evaluate((text) => document.body.innerText.includes(text), texts.ended.replace('has ended', 'ended with'))));
+    });
+  }
+}
+
+// The texts of the page shown outside the terminal that are cut off: that
+// run off the side, overflow their own box, or lie partly outside a box
+// around them that clips what it holds.
+function textsCut(tab) {
+  return tab.evaluate(() => {
+    const name = (element) => `${element.tagName.toLowerCase()}${element.id ? `#${element.id}` : ''} "${element.textContent.trim().slice(0, 30)}"`;
+    const found = [];
+    const shown = [...document.querySelectorAll('h1, h2, summary, p, label, button, a, select, textarea, td')]
+      .filter((element) => element.getClientRects().length > 0 && !element.closest('#terminal, .screen-reader-only'));
+    for (const element of shown) {
+      const box = element.getBoundingClientRect();
+      if (box.left < -0.5 || box.right > document.documentElement.clientWidth + 0.5) found.push(`${name(element)} runs off the side`);
+      if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1) {
+        found.push(`${name(element)} overflows its box`);
+      }
+      for (let around = element.parentElement; around && around !== document.body; around = around.parentElement) {
+        const style = getComputedStyle(around);
+        if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+        const outer = around.getBoundingClientRect();
+        if (box.top < outer.top - 0.5 || box.bottom > outer.bottom + 0.5 || box.left < outer.left - 0.5 || box.right > outer.right + 0.5) {
+          found.push(`${name(element)} is cut off by ${name(around)}`);
+        }
+      }
+    }
+    return found;
   });
 }
 
@@ -784,6 +1095,7 @@ function screenshotCases(size, open, press) {
     const [id, file] = examples[nameOf(size)];
     test(`screenshot after example ${id}`, async (t) => {
       const { tab, texts } = await open(t);
+      await showTools(tab, press);
       await waitForUsable(tab, id);
       await press(tab, `#${id}`);
       await passDone(tab, texts, 1, `example ${id}`);
@@ -865,18 +1177,20 @@ function chromiumCases(browser) {
 
   // As the simplest server would, rather than opened from the disk.
   test('served over HTTP, the program runs', async (t) => {
-    const server = createServer((request, response) => {
-      response.writeHead(200, { 'Content-Type': 'text/html' });
-      response.end(page);
-    });
-    await new Promise((done) => server.listen(0, '127.0.0.1', done));
-    t.after(() => server.close());
-    const { tab, texts } = await openPage(t, browser(), `http://127.0.0.1:${server.address().port}/`,
-      viewportOf('chromium', DESKTOP));
+    const { tab, texts } = await openPage(t, browser(), servedUrl, viewportOf('chromium', DESKTOP));
     await waitForWait(tab, 1, 'served');
     await waitForScreen(tab, texts.sizePrompt, 'served');
   });
 }
+
+// The page served over HTTP, as the simplest server would serve it.
+const server = createServer((request, response) => {
+  response.writeHead(200, { 'Content-Type': 'text/html' });
+  response.end(page);
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+after(() => server.close());
+const servedUrl = `http://127.0.0.1:${server.address().port}/`;
 
 const scratch = await mkdtemp(join(tmpdir(), 'detcheck-held-'));
 const heldFile = join(scratch, 'held.html');

@@ -52,6 +52,7 @@ const contents = {
   'xterm.js': () => withoutSourceMap(join(XTERM, 'lib', 'xterm.js')),
   'addon-fit.js': () => withoutSourceMap(join(FIT, 'lib', 'addon-fit.js')),
   'line_editor.js': () => asScript(join(WEB, 'line_editor.js')),
+  'notebook.js': () => asScript(join(WEB, 'notebook.js')),
   'program_texts.js': () =>
     `const SIZE_PROMPT = ${JSON.stringify(sizePrompt())};\nconst TERMS_HEADING = ${JSON.stringify(termsHeading())};`,
   'worker.js': () => text(join(WEB, 'worker.js')),

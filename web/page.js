@@ -11,12 +11,15 @@
 // All that belongs to one run of the program is in one object, `run`,
 // which start() makes and nothing keeps once the next run starts; what the
 // page shows follows from it (show()). What outlives a run is the terminal,
-// the line editor with its history, and the compiled program.
+// the line editor with its history (kept in the browser's storage too),
+// the last pass done, which the page's address holds and the copies give
+// (notebook.js), and the compiled program.
 'use strict';
-/* global Terminal, FitAddon, LineEditor, SIZE_PROMPT, TERMS_HEADING --
+/* global Terminal, FitAddon, LineEditor, SIZE_PROMPT, TERMS_HEADING, HEADINGS, PRACTICE_KINDS, MAX_ORDER,
+   passFragment, readFragment, passLines, passText, passLatex, practicePass --
    xterm.js, its fit add-on, the line editor, the program's prompt for a
-   size and the line that opens its terms, which the page holds before this
-   script */
+   size and the line that opens its terms, and the notebook's texts and
+   functions, which the page holds before this script */
 
 const ENTER = '\r';
 const END_OF_INPUT = '\x04'; // Ctrl-D
@@ -56,11 +59,26 @@ const STATUS = {
   running: 'detcheck is running.',
   computing: 'detcheck is computing\u2026',
   interrupted: 'detcheck was stopped by Ctrl-C.',
-  exited: (status) => `detcheck ended with exit status ${status}.`,
+  // A learner is told the status only where it says something went wrong.
+  exited: (status) => (status === 0 ? 'detcheck has ended.' : `detcheck ended with exit status ${status}.`),
   failed: (reason) => `detcheck stopped with an error: ${reason}.`,
   notRun: (reason) => `detcheck could not run: ${reason}.`,
-  restart: (message) => `${message} Enter starts it again.`,
+  // A touch screen has no Enter key until its keyboard is up.
+  restart: (message, touch) => `${message} ${touch ? 'Tap Start again to run it again.' : 'Enter starts it again.'}`,
 };
+// What the status adds, until the next line is sent: what became of a
+// link's pass, a copy, or the lines kept.
+const NOTICES = {
+  linkRefused: (reason) => `The link's pass was not typed: ${reason}.`,
+  copied: { text: 'The pass was copied as text.', latex: 'The pass was copied as LaTeX.', link: 'The link to the pass was copied.' },
+  forgotten: 'The lines typed before are forgotten.',
+};
+// Where the status says to tap, not press Enter.
+const TOUCH_SCREEN = window.matchMedia('(pointer: coarse)');
+// The lines typed, as the browser's storage keeps them for the page, and
+// how many of the last are kept.
+const HISTORY_KEY = 'detcheck typed lines';
+const HISTORY_KEPT = 200;
 const REASONS = {
   notWasm: (why) => `its program is not a WebAssembly module this browser can run (${why})`,
   noAsyncify: 'its program was not built with Asyncify, which web/build.sh adds',
@@ -71,9 +89,9 @@ const REASONS = {
 // and the sentence a screen reader hears once the pass is done. Numbers
 // are said with a true minus sign, which screen readers read as "minus".
 const RESULT_LINES = {
-  first: /^Determinant value = (-?\d+)$/,
-  product: /^Determinant value of product matrix = (-?\d+)$/,
+  determinant: /^Determinant value (?:of product matrix )?= (-?\d+)$/,
   last: /^(-?\d+) x (-?\d+) = (-?\d+)$/,
+  identity: 'det(AB) = det(A) x det(B) ',
 };
 const spoken = (number) => number.replace('-', '\u2212');
 const resultSentence = ([a, b], product) =>
@@ -88,7 +106,7 @@ const TERMS_LINES = {
   term: /^ *(\d+) ([+-]) columns ([\d ]+): (.+) = +(-?\d+)( wrapped)?, +sum +(-?\d+)$/,
   counted: /^(\d+) terms were summed, too many to list/,
   row: /^ *-?\d+( +-?\d+)*$/,
-  matrices: { 'Input first matrix': 'A', 'Input second matrix': 'B', 'Create product of matrices': 'AB' },
+  matrices: { [HEADINGS.a]: 'A', [HEADINGS.b]: 'B', [HEADINGS.ab]: 'AB' },
 };
 // What the panel of terms says, in words a screen reader reads as well.
 const TERMS_TEXTS = {
@@ -108,30 +126,25 @@ const TERMS_TEXTS = {
 // A 12x12 pass of numbers from -9 to 9, taken from a simple generator
 // (x -> 75x + 74 mod 65537), so that the page need not hold 288 of them.
 function twelveByTwelve() {
-  const lines = ['12x12'];
   let x = 1;
-  for (let row = 0; row < 24; row++) {
-    const numbers = [];
-    for (let column = 0; column < 12; column++) {
-      x = (75 * x + 74) % 65537;
-      numbers.push((x % 19) - 9);
-    }
-    lines.push(numbers.join(' '));
-  }
-  return lines;
+  const row = () => Array.from({ length: 12 }, () => {
+    x = (75 * x + 74) % 65537;
+    return (x % 19) - 9;
+  });
+  const matrix = () => Array.from({ length: 12 }, row);
+  return { order: 12, a: matrix(), b: matrix(), terms: false };
 }
 
-// The examples, each the lines of a pass, by the id of its button: one
-// small enough to follow by hand; one whose determinants and product
-// wrap around, and still agree; and the largest size there is.
+// The examples, each a pass, by the id of its link, whose address is the
+// pass's: one small enough to follow by hand; one whose determinants and
+// product wrap around, and still agree; the largest size there is; and
+// one with its terms shown.
 const EXAMPLES = {
-  'example-by-hand': ['2x2', '3 1', '2 4', '1 2', '3 -1'],
-  'example-wrapping': ['2x2', '50000 3', '7 60000', '40000 1', '2 70000'],
+  'example-by-hand': readFragment('2x2:3,1;2,4:1,2;3,-1').pass,
+  'example-wrapping': readFragment('2x2:50000,3;7,60000:40000,1;2,70000').pass,
   'example-twelve': twelveByTwelve(),
-  // typed with the terms on, which it turns on
-  'example-terms': ['3x3', '2 -3 1', '4 0 -5', '-1 6 3', '1 2 0', '0 1 1', '3 0 1'],
+  'example-terms': readFragment('3x3:2,-3,1;4,0,-5;-1,6,3:1,2,0;0,1,1;3,0,1:terms').pass,
 };
-const TERMS_EXAMPLE = 'example-terms';
 
 const terminal = new Terminal({
   cols: MAX_COLUMNS,
@@ -158,6 +171,14 @@ const restartButton = document.getElementById('restart');
 const endInputButton = document.getElementById('end-input');
 const stopButton = document.getElementById('stop');
 const exampleButtons = Object.keys(EXAMPLES).map((id) => document.getElementById(id));
+// The practice pass's size, its kind and the button that types it; the
+// buttons that copy the last pass, and the box that shows a copy where the
+// browser will not take it; the control that forgets the lines typed.
+const [practiceSize, practiceKind, practiceButton, copyBox, copyText, copyDone, forgetButton, tools, toolsToggle] =
+  ['practice-size', 'practice-kind', 'practice-type', 'copy-by-hand', 'copy-text', 'copy-done', 'forget', 'tools', 'tools-toggle']
+    .map((id) => document.getElementById(id));
+const COPIES = { copy: 'text', 'copy-latex': 'latex', 'copy-link': 'link' };
+const copyButtons = Object.keys(COPIES).map((id) => document.getElementById(id));
 // The switch for the terms, and the panel that shows them.
 const [termsSwitch, termsPanel, termsTitle, termsGrid, termsWords, previousButton, nextButton] =
   ['show-terms', 'terms', 'terms-title', 'terms-grid', 'terms-words', 'terms-previous', 'terms-next']
@@ -172,19 +193,26 @@ let size = { columns: terminal.cols, rows: terminal.rows };
 let boxColumns = terminal.cols;
 // The run of the program; see start().
 let run = null;
+// The last pass done, in any run, and the address the page gave itself
+// for it; what the status adds to the run's (NOTICES).
+let lastPass = null;
+let ownAddress = null;
+let notice = '';
 
 // What the page shows, from the run: its status, and, once it has ended,
 // the band with the button that starts it again; the keys under the
 // terminal while it runs; the examples where a pass may begin.
 function show() {
-  statusLine.textContent = run.status;
+  statusLine.textContent = notice ? `${run.status} ${notice}` : run.status;
   const ended = run.phase === 'ended';
   statusBar.classList.toggle('ended', ended);
   restartButton.hidden = !ended;
   const keysUsable = run.phase === 'running' && run.started;
   endInputButton.setAttribute('aria-disabled', String(!keysUsable));
   stopButton.setAttribute('aria-disabled', String(!keysUsable));
-  for (const button of exampleButtons) button.setAttribute('aria-disabled', String(!examplesUsable()));
+  for (const button of [...exampleButtons, practiceButton]) button.setAttribute('aria-disabled', String(!examplesUsable()));
+  for (const button of copyButtons) button.setAttribute('aria-disabled', String(lastPass === null));
+  practiceKind.querySelector('[value=swapped]').disabled = lastPass === null || lastPass.order < 2;
   page.dataset.waits = String(run.waitsShown);
   page.dataset.output = String(run.outputShown);
   showTermsPanel();
@@ -340,11 +368,12 @@ function waiting(linesGiven) {
     if (current === run) show();
   });
   show();
-  // An example that started this run is typed at its first prompt.
-  if (run.example && examplesUsable()) {
-    const id = run.example;
-    run.example = null;
-    typeExample(id);
+  // A pass waiting for a prompt, an example's that started this run or a
+  // link's, is typed at it.
+  if (run.pending && examplesUsable()) {
+    const pass = run.pending;
+    run.pending = null;
+    typePass(pass);
   }
 }
 
@@ -357,6 +386,10 @@ function typed(data) {
   }
   const result = editor.keys(data);
   write(result.echo);
+  if (result.sent.length > 0) {
+    notice = '';
+    keepHistory();
+  }
   for (const text of result.sent) {
     run.worker.postMessage({ input: text });
     run.linesSent += 1;
@@ -367,9 +400,8 @@ function typed(data) {
   else show();
 }
 
-// Takes OUTPUT, the program's, to the terminal, and notes what a pass has
-// shown of its result, which the result line says in words once the pass
-// is done.
+// Takes OUTPUT, the program's, to the terminal, and reads its lines for
+// the panel of terms and for the pass.
 function output(text) {
   run.lastOutput = (run.lastOutput + text).slice(-SIZE_PROMPT.length);
   run.outputLength += text.length;
@@ -378,17 +410,84 @@ function output(text) {
   run.line = lines.pop();
   for (const line of lines) {
     if (run.showTerms) readForTerms(line);
-    let found;
-    if ((found = line.match(RESULT_LINES.first))) {
-      run.determinants = [...run.determinants, found[1]].slice(-2);
-    } else if ((found = line.match(RESULT_LINES.product))) {
-      run.productDeterminant = found[1];
-    } else if ((found = line.match(RESULT_LINES.last)) && run.productDeterminant !== null) {
-      resultLine.textContent = resultSentence(run.determinants, run.productDeterminant);
-      run.determinants = [];
-      run.productDeterminant = null;
+    readForPass(line);
+  }
+}
+
+// Reads a line of the program's output for the pass: each matrix, its
+// rows as shown (just before its terms or its determinant) and its
+// determinant; once the pass is done, it is the last pass, which the
+// address holds and the result line says in words.
+function readForPass(line) {
+  const reading = run.passRead;
+  const part = Object.keys(TERMS_LINES.matrices).indexOf(line);
+  let found;
+  if (part >= 0) {
+    if (part === 0) reading.shown = {};
+    reading.part = ['a', 'b', 'ab'][part];
+    reading.lines = [];
+    reading.rowsEnded = false;
+  } else if (line === TERMS_HEADING) {
+    reading.rowsEnded = true;
+  } else if ((found = line.match(RESULT_LINES.determinant)) && reading.part && reading.lines.length > 0) {
+    // A matrix of N rows shows N numbers in each.
+    const order = reading.lines.at(-1).trim().split(/ +/).length;
+    const lines = reading.lines.slice(-order);
+    const rows = lines.map((shown) => shown.trim().split(/ +/).map(Number));
+    reading.shown[reading.part] = { lines, rows, determinant: found[1] };
+    reading.part = null;
+  } else if ((found = line.match(RESULT_LINES.last)) && reading.shown?.ab) {
+    const { shown } = reading;
+    lastPass = { order: shown.a.rows.length, a: shown.a.rows, b: shown.b.rows, terms: run.showTerms, shown, product: line, identity: null };
+    reading.shown = null;
+    resultLine.textContent = resultSentence([shown.a.determinant, shown.b.determinant], shown.ab.determinant);
+    showInAddress(lastPass);
+  } else if (line.startsWith(RESULT_LINES.identity) && lastPass && lastPass.identity === null) {
+    lastPass.identity = line;
+  } else if (reading.part && !reading.rowsEnded) {
+    if (TERMS_LINES.row.test(line)) reading.lines = [...reading.lines, line].slice(-MAX_ORDER);
+    else reading.lines = [];
+  }
+}
+
+// Puts PASS in the page's address, which a link to the page then holds,
+// with no new entry in the browser's history.
+function showInAddress(pass) {
+  ownAddress = `#${passFragment(pass)}`;
+  try {
+    window.history.replaceState(window.history.state, '', ownAddress);
+  } catch {
+    // An engine that will not let a page opened from the disk change its
+    // history still lets it move to a fragment of itself.
+    window.location.replace(ownAddress);
+  }
+}
+
+// Reads the pass that the page's address holds, where the user gave the
+// address, and types it at the next size prompt; or says why it cannot.
+function passFromAddress() {
+  if (window.location.hash === ownAddress) return;
+  const read = readFragment(window.location.hash.slice(1));
+  if (read.error) {
+    say(NOTICES.linkRefused(read.error));
+  } else if (read.pass && run.phase === 'ended') {
+    // A link opened once the program has ended starts it again.
+    restart(read.pass);
+  } else if (read.pass) {
+    // Typed now, where the program waits at its size prompt, or else at the
+    // next (waiting()).
+    run.pending = read.pass;
+    if (examplesUsable()) {
+      run.pending = null;
+      typePass(read.pass);
     }
   }
+}
+
+// Adds TEXT to what the status says, until the next line is sent.
+function say(text) {
+  notice = text;
+  show();
 }
 
 // Ends the run's worker, if it has one; keys no longer go to it.
@@ -405,7 +504,7 @@ function endWorker() {
 function stopProgram(message) {
   endWorker();
   run.phase = 'ended';
-  run.status = STATUS.restart(message);
+  run.status = STATUS.restart(message, TOUCH_SCREEN.matches);
   // The cursor hidden, since nothing more will be read.
   write(HIDE_CURSOR);
   show();
@@ -448,14 +547,15 @@ function fromProgram(from, message) {
 
 // Starts the program afresh on a clean screen: the run starting, running
 // once it has its worker (and started once the program says so), then
-// ended or failed; with --terms where the switch is on, and EXAMPLE, if
+// ended or failed; with --terms where the switch is on, and PASS, if
 // given, typed at the first prompt.
-async function start(example = null) {
+async function start(pass = null) {
   if (run) endWorker();
+  notice = '';
   run = {
     phase: 'starting',
     showTerms: termsSwitch.checked,
-    example,
+    pending: pass,
     started: false,
     status: STATUS.starting,
     worker: null,
@@ -474,11 +574,12 @@ async function start(example = null) {
     waits: 0,
     waitsShown: 0,
     outputShown: 0,
-    // The line of output not yet ended, and the determinants of the pass
-    // so far, as the program wrote them.
+    // The line of output not yet ended, and the pass being read from the
+    // program's output (readForPass()): the part of it the program writes,
+    // the lines of a matrix so far, whether its terms have ended them, and
+    // the parts shown.
     line: '',
-    determinants: [],
-    productDeterminant: null,
+    passRead: { part: null, lines: [], rowsEnded: false, shown: null },
     // The terms the panel shows, and those being read (readForTerms()):
     // the matrix they belong to, its rows as shown, and its terms.
     terms: null,
@@ -510,10 +611,10 @@ async function start(example = null) {
   terminal.focus();
 }
 
-// Starts a new run, with EXAMPLE to type at its first prompt, if given,
-// and says why if it cannot.
-function restart(example = null) {
-  start(example).catch((error) => fail(error.message));
+// Starts a new run, with PASS to type at its first prompt, if given, and
+// says why if it cannot.
+function restart(pass = null) {
+  start(pass).catch((error) => fail(error.message));
 }
 
 // The switch takes effect at the next start, or at once where nothing has
@@ -580,18 +681,80 @@ function fitHeight() {
   if (shown) page.style.height = `${Math.round(shown.height * shown.scale)}px`;
 }
 
-// Types the example ID, as a paste types it, at the prompt for a size, in
-// place of what was typed there. The example with the terms turns them on,
-// and where they are off starts the program again with them.
-function typeExample(id) {
+// Types PASS, as a paste types it, at the prompt for a size, in place of
+// what was typed there. A pass with its terms shown turns them on, and
+// where they are off starts the program again with them.
+function typePass(pass) {
   if (!examplesUsable()) return;
-  if (id === TERMS_EXAMPLE && !run.showTerms) {
+  if (pass.terms && !run.showTerms) {
     termsSwitch.checked = true;
-    restart(id);
+    restart(pass);
     return;
   }
   typed(ERASE_LINE);
-  terminal.paste(EXAMPLES[id].join('\n') + '\n');
+  terminal.paste(passLines(pass).join('\n') + '\n');
+}
+
+// Folds the examples, practice and copies behind their button, as a phone
+// shows them, or, where FOLDED is false, shows them. A pass typed from them
+// folds them, so that the terminal has its rows back to show it.
+function foldTools(folded = true) {
+  toolsToggle.setAttribute('aria-expanded', String(!folded));
+  tools.classList.toggle('open', !folded);
+}
+
+// A whole number from 0 to N - 1, for the practice passes.
+const randomBelow = (n) => Math.floor(Math.random() * n);
+
+// Types a practice pass of the size and kind chosen.
+function typePractice() {
+  typePass(practicePass(practiceKind.value, Number(practiceSize.value), randomBelow, lastPass));
+}
+
+// Copies the last pass as KIND (COPIES) to the clipboard; where the
+// browser refuses, shows it selected, to be copied by hand.
+async function copyPass(kind) {
+  const text = { text: passText, latex: passLatex, link: () => window.location.href }[kind](lastPass);
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    copyText.value = text;
+    copyBox.hidden = false;
+    copyText.focus();
+    copyText.select();
+    return;
+  }
+  copyBox.hidden = true;
+  say(NOTICES.copied[kind]);
+  terminal.focus();
+}
+
+// The lines typed, from the browser's storage, where it lets the page have
+// them; and kept there, or forgotten. A browser that keeps nothing for the
+// page, as in a private window, leaves it with the lines of this visit.
+function loadHistory() {
+  try {
+    const kept = JSON.parse(window.localStorage.getItem(HISTORY_KEY) ?? '[]');
+    if (Array.isArray(kept)) editor.setHistory(kept.filter((line) => typeof line === 'string').slice(-HISTORY_KEPT));
+  } catch {
+    // Nothing kept, or nothing that can be read: no lines.
+  }
+}
+function keepHistory() {
+  try {
+    window.localStorage.setItem(HISTORY_KEY, JSON.stringify(editor.historyLines().slice(-HISTORY_KEPT)));
+  } catch {
+    // Storage refused or full: the lines are kept for this visit only.
+  }
+}
+function forgetHistory() {
+  editor.setHistory([]);
+  try {
+    window.localStorage.removeItem(HISTORY_KEY);
+  } catch {
+    // Nothing was kept.
+  }
+  say(NOTICES.forgotten);
 }
 
 // A button under the terminal: ACTION, where the button is not greyed,
@@ -661,9 +824,12 @@ function pastes(event) {
 function main() {
   window.detcheckPage = {
     terminal,
-    texts: { sizePrompt: SIZE_PROMPT, status: STATUS, reasons: REASONS, terms: TERMS_TEXTS, termsHeading: TERMS_HEADING },
-    limits: { busyAfterMs: BUSY_AFTER_MS, minFontSize: FONT_SIZES.at(-1) },
-    examples: EXAMPLES,
+    texts: {
+      sizePrompt: SIZE_PROMPT, status: STATUS, reasons: REASONS, notices: NOTICES, terms: TERMS_TEXTS, termsHeading: TERMS_HEADING,
+    },
+    limits: { busyAfterMs: BUSY_AFTER_MS, minFontSize: FONT_SIZES.at(-1), historyKept: HISTORY_KEPT },
+    examples: Object.fromEntries(Object.entries(EXAMPLES).map(([id, pass]) => [id, passLines(pass)])),
+    lastPass: () => lastPass,
   };
   terminal.loadAddon(fitAddon);
   terminal.open(terminalScreen);
@@ -683,12 +849,46 @@ function main() {
   restartButton.addEventListener('click', () => restart());
   // Nothing pressed under the terminal takes the focus from it, a greyed
   // button neither, where the browser would give it to the page.
+  // A list to choose from is left to open.
   for (const area of [statusBar, document.getElementById('control-keys')]) {
-    area.addEventListener('mousedown', (event) => event.preventDefault());
+    area.addEventListener('mousedown', (event) => event.target.closest('select') || event.preventDefault());
   }
   underTerminal(endInputButton, () => typed(END_OF_INPUT));
   underTerminal(stopButton, () => typed(INTERRUPT));
-  for (const button of exampleButtons) underTerminal(button, () => typeExample(button.id));
+  for (const button of exampleButtons) {
+    button.href = `#${passFragment(EXAMPLES[button.id])}`;
+    // A link opened in a new tab or window, as a modifier key asks, is
+    // left to the browser.
+    button.addEventListener('click', (event) => {
+      if (event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
+      event.preventDefault();
+      if (button.getAttribute('aria-disabled') !== 'true') {
+        typePass(EXAMPLES[button.id]);
+        foldTools();
+      }
+      terminal.focus();
+    });
+  }
+  for (let order = 2; order <= MAX_ORDER; order++) practiceSize.add(new Option(`${order}x${order}`, String(order), false, order === 3));
+  for (const [kind, text] of Object.entries(PRACTICE_KINDS)) practiceKind.add(new Option(text, kind));
+  underTerminal(practiceButton, () => {
+    typePractice();
+    foldTools();
+  });
+  for (const button of copyButtons) {
+    button.addEventListener('click', () => {
+      if (button.getAttribute('aria-disabled') === 'true') terminal.focus();
+      else copyPass(COPIES[button.id]);
+    });
+  }
+  copyDone.addEventListener('click', () => {
+    copyBox.hidden = true;
+    terminal.focus();
+  });
+  forgetButton.addEventListener('click', forgetHistory);
+  underTerminal(toolsToggle, () => foldTools(toolsToggle.getAttribute('aria-expanded') === 'true'));
+  window.addEventListener('hashchange', passFromAddress);
+  loadHistory();
   takeTextInput(terminalBox);
   termsSwitch.addEventListener('change', termsSwitched);
   previousButton.addEventListener('click', () => chooseTerm(run.terms?.chosen - 1));
@@ -704,6 +904,7 @@ function main() {
     event.preventDefault();
   });
   restart();
+  passFromAddress();
 }
 
 main();

@@ -171,6 +171,18 @@ export function waitForUsable(tab, id) {
     shown: 'it stays greyed' }), id);
 }
 
+// Shows the examples, practice and copies where the page folds them behind
+// their button, as on a phone, pressing it with PRESS as a user would; says
+// whether they were folded.
+export async function showTools(tab, press) {
+  const folded = await tab.evaluate(() => {
+    const toggle = document.getElementById('tools-toggle');
+    return getComputedStyle(toggle).display !== 'none' && toggle.getAttribute('aria-expanded') !== 'true';
+  });
+  if (folded) await press(tab, '#tools-toggle');
+  return folded;
+}
+
 export const statusOf = (tab) => tab.evaluate(() => document.getElementById('status').textContent);
 export const statusesSince = (tab, since) => tab.evaluate((from) => window.statuses.filter((entry) => entry.at >= from), since);
 export const pageClock = (tab) => tab.evaluate(() => performance.now());

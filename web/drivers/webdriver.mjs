@@ -116,6 +116,9 @@ export async function launchWebKit() {
       await driver.switchTo().defaultContent();
       if (viewport.width >= MINIBROWSER_MIN_WIDTH) {
         await driver.manage().window().setRect({ width: viewport.width, height: viewport.height });
+        // A blank page first, so that a URL that differs from the last only
+        // in its fragment loads afresh, as in a new tab.
+        await driver.get('about:blank');
         await driver.get(url);
       } else {
         // A window as tall as the frame and the browser's bar above it, so
