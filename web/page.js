@@ -85,10 +85,14 @@ const REASONS = {
   workerFailed: (why) => `its worker failed: ${why}`,
   noWorker: 'its worker could not be started',
 };
-// The lines of a pass that give its result, as the program writes them,
-// and the sentence a screen reader hears once the pass is done. Numbers
-// are said with a true minus sign, which screen readers read as "minus".
+// The lines of a pass, as the program writes them: the headings that say
+// which matrix comes, a row of a matrix, a determinant, the product of the
+// first two and the line on the identity; and the sentence a screen
+// reader hears once the pass is done. Numbers are said with a true minus
+// sign, which screen readers read as "minus".
 const RESULT_LINES = {
+  parts: new Map([[HEADINGS.a, 'a'], [HEADINGS.b, 'b'], [HEADINGS.ab, 'ab']]),
+  row: /^ *-?\d+( +-?\d+)*$/,
   determinant: /^Determinant value (?:of product matrix )?= (-?\d+)$/,
   last: /^(-?\d+) x (-?\d+) = (-?\d+)$/,
   identity: 'det(AB) = det(A) x det(B) ',
@@ -97,16 +101,13 @@ const spoken = (number) => number.replace('-', '\u2212');
 const resultSentence = ([a, b], product) =>
   `det(A) = ${spoken(a)}, det(B) = ${spoken(b)}, det(AB) = ${spoken(product)} = ${spoken(a)} \u00d7 ${spoken(b)}`;
 
-// The lines of the program's terms (detcheck --terms): the heading that
-// opens a determinant's; a term, with its number, sign, columns, factors,
-// product, mark and sum; the count where there are too many to list; a row
-// of a matrix, as the program shows it just before; and the headings that
-// say which matrix comes.
+// The lines of the program's terms (detcheck --terms), after the heading
+// that opens a determinant's: a term, with its number, sign, columns,
+// factors, product, mark and sum; and the count where there are too many
+// to list.
 const TERMS_LINES = {
   term: /^ *(\d+) ([+-]) columns ([\d ]+): (.+) = +(-?\d+)( wrapped)?, +sum +(-?\d+)$/,
   counted: /^(\d+) terms were summed, too many to list/,
-  row: /^ *-?\d+( +-?\d+)*$/,
-  matrices: { [HEADINGS.a]: 'A', [HEADINGS.b]: 'B', [HEADINGS.ab]: 'AB' },
 };
 // What the panel of terms says, in words a screen reader reads as well.
 const TERMS_TEXTS = {
@@ -259,20 +260,17 @@ function chooseTerm(index) {
   showTermsPanel();
 }
 
-// Reads a line of the program's output for the panel of terms: which
-// matrix comes, its rows as shown, and its terms, which the panel takes
-// once the determinant's line ends them.
+// Reads a line of the program's output for the panel of terms: the terms
+// of a matrix, which open after its rows (as readForPass() has read them,
+// before this line) and which the panel takes once the determinant's line
+// ends them.
 function readForTerms(line) {
   const reading = run.termsRead;
-  if (line in TERMS_LINES.matrices) {
-    reading.label = TERMS_LINES.matrices[line];
-    reading.rows = [];
-  } else if (line === TERMS_HEADING) {
-    reading.block = { label: reading.label, rows: reading.rows, list: [], counted: null, chosen: 0 };
-  } else if (!reading.block) {
-    if (TERMS_LINES.row.test(line)) reading.rows = [...reading.rows, line.trim().split(/ +/)].slice(-12);
-    else reading.rows = [];
-  } else {
+  const matrix = run.passRead;
+  if (line === TERMS_HEADING && matrix.part) {
+    const rows = matrix.lines.map((shown) => shown.trim().split(/ +/));
+    reading.block = { label: matrix.part.toUpperCase(), rows, list: [], counted: null, chosen: 0 };
+  } else if (reading.block) {
     let found;
     if ((found = line.match(TERMS_LINES.term))) {
       reading.block.list.push({
@@ -292,7 +290,6 @@ function readForTerms(line) {
       if (block.counted === null) block.rows = block.rows.slice(-block.list[0].columns.length);
       run.terms = block;
       reading.block = null;
-      reading.rows = [];
     }
   }
 }
@@ -408,6 +405,8 @@ function output(text) {
   write(editor.output(text));
   const lines = (run.line + text).split('\n');
   run.line = lines.pop();
+  // The terms first: they take the rows of their matrix from the pass as
+  // it stood before the line.
   for (const line of lines) {
     if (run.showTerms) readForTerms(line);
     readForPass(line);
@@ -420,11 +419,11 @@ function output(text) {
 // address holds and the result line says in words.
 function readForPass(line) {
   const reading = run.passRead;
-  const part = Object.keys(TERMS_LINES.matrices).indexOf(line);
+  const part = RESULT_LINES.parts.get(line);
   let found;
-  if (part >= 0) {
-    if (part === 0) reading.shown = {};
-    reading.part = ['a', 'b', 'ab'][part];
+  if (part) {
+    if (part === 'a') reading.shown = {};
+    reading.part = part;
     reading.lines = [];
     reading.rowsEnded = false;
   } else if (line === TERMS_HEADING) {
@@ -445,7 +444,7 @@ function readForPass(line) {
   } else if (line.startsWith(RESULT_LINES.identity) && lastPass && lastPass.identity === null) {
     lastPass.identity = line;
   } else if (reading.part && !reading.rowsEnded) {
-    if (TERMS_LINES.row.test(line)) reading.lines = [...reading.lines, line].slice(-MAX_ORDER);
+    if (RESULT_LINES.row.test(line)) reading.lines = [...reading.lines, line].slice(-MAX_ORDER);
     else reading.lines = [];
   }
 }
@@ -580,10 +579,9 @@ async function start(pass = null) {
     // the parts shown.
     line: '',
     passRead: { part: null, lines: [], rowsEnded: false, shown: null },
-    // The terms the panel shows, and those being read (readForTerms()):
-    // the matrix they belong to, its rows as shown, and its terms.
+    // The terms the panel shows, and those being read (readForTerms()).
     terms: null,
-    termsRead: { label: 'A', rows: [], block: null },
+    termsRead: { block: null },
   };
   const current = run;
   show();
