@@ -119,30 +119,27 @@ export function passText(done) {
 // with the numbers. Where a value the program shows is not the true one
 // but that modulo 2^32, it is said so, as a congruence.
 export function passLatex(done) {
-  const exact = { a: done.a, b: done.b, ab: exactProduct(done.a, done.b) };
-  const shownAB = done.shown.ab.rows;
-  const abWrapped = shownAB.some((row, i) => row.some((value, j) => BigInt(value) !== exact.ab[i][j]));
-  const mod = ' \\pmod{2^{32}}';
-  const matrix = (rows) =>
-    `\\begin{pmatrix}\n${rows.map((row) => row.join(' & ')).join(' \\\\\n')}\n\\end{pmatrix}`;
-  const dets = {};
+  // LEFT = RIGHT, or where EXACT is false, LEFT congruent to RIGHT.
+  const relation = (left, right, exact) => (exact ? `${left} = ${right}` : `${left} \\equiv ${right} \\pmod{2^{32}}`);
+  const matrix = (rows) => `\\begin{pmatrix}\n${rows.map((row) => row.join(' & ')).join(' \\\\\n')}\n\\end{pmatrix}`;
+  const parts = [
+    { name: 'A', shown: done.shown.a, exact: done.a },
+    { name: 'B', shown: done.shown.b, exact: done.b },
+    { name: 'AB', shown: done.shown.ab, exact: exactProduct(done.a, done.b) },
+  ];
   const lines = ['% detcheck: a pass; needs \\usepackage{amsmath}'];
   // amsmath's matrices take 10 columns unless told more.
   if (done.order > 10) lines.push(`\\setcounter{MaxMatrixCols}{${done.order}}`);
-  for (const [key, name] of [['a', 'A'], ['b', 'B'], ['ab', 'AB']]) {
-    const determinant = done.shown[key].determinant;
-    const isExact = BigInt(determinant) === exactDeterminant(exact[key]);
-    dets[key] = { value: determinant, exact: isExact };
-    const relation = key === 'ab' && abWrapped ? '\\equiv' : '=';
-    const detRelation = isExact ? '=' : '\\equiv';
-    lines.push('\\[', `${name} ${relation} ${matrix(key === 'ab' ? shownAB : done[key])}${key === 'ab' && abWrapped ? mod : ''},`,
-      `\\qquad \\det(${name}) ${detRelation} ${determinant}${isExact ? '' : mod}`, '\\]');
+  for (const part of parts) {
+    const rowsExact = part.shown.rows.every((row, i) => row.every((value, j) => BigInt(value) === BigInt(part.exact[i][j])));
+    part.determinantExact = BigInt(part.shown.determinant) === exactDeterminant(part.exact);
+    lines.push('\\[', `${relation(part.name, matrix(part.shown.rows), rowsExact)},`,
+      `\\qquad ${relation(`\\det(${part.name})`, part.shown.determinant, part.determinantExact)}`, '\\]');
   }
+  const [a, b, ab] = parts.map((part) => part.shown.determinant);
   const factor = (value) => (value.startsWith('-') ? `(${value})` : value);
-  const holdsExactly = dets.a.exact && dets.b.exact && dets.ab.exact &&
-    BigInt(dets.a.value) * BigInt(dets.b.value) === BigInt(dets.ab.value);
-  lines.push('\\[', `\\det(AB) = \\det(A)\\det(B): \\quad ${dets.ab.value} ${holdsExactly ? '=' : '\\equiv'} ` +
-    `${factor(dets.a.value)} \\cdot ${factor(dets.b.value)}${holdsExactly ? '' : mod}`, '\\]');
+  const holdsExactly = parts.every((part) => part.determinantExact) && BigInt(a) * BigInt(b) === BigInt(ab);
+  lines.push('\\[', `\\det(AB) = \\det(A)\\det(B): \\quad ${relation(ab, `${factor(a)} \\cdot ${factor(b)}`, holdsExactly)}`, '\\]');
   return lines.join('\n') + '\n';
 }
 
