@@ -95,8 +95,17 @@ if(NOT user_flags MATCHES "_FORTIFY_SOURCE|-fsanitize" AND NOT DETCHECK_FUZZ)
     ${probe}" DETCHECK_HAVE_FORTIFY_3 FAIL_REGEX "[Ww]arning")
   set(fortify_level 3)
   if(NOT DETCHECK_HAVE_FORTIFY_3)
+    # Level 2 where the C library acts on it, as glibc and MinGW-w64 say in
+    # a macro of their own; musl, for one, takes the flag and does nothing.
     set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
-    check_cxx_source_compiles("${probe}" DETCHECK_HAVE_FORTIFY FAIL_REGEX "[Ww]arning")
+    check_cxx_source_compiles("
+      #include <cstdio>
+      #if defined(__USE_FORTIFY_LEVEL) && __USE_FORTIFY_LEVEL >= 2
+      #elif defined(__MINGW_FORTIFY_LEVEL) && __MINGW_FORTIFY_LEVEL >= 2
+      #else
+      #error no level 2
+      #endif
+      ${probe}" DETCHECK_HAVE_FORTIFY FAIL_REGEX "[Ww]arning")
     set(fortify_level 2)
   endif()
   # Whether the compiler, optimising, already sets that level or a higher one.
@@ -109,7 +118,7 @@ if(NOT user_flags MATCHES "_FORTIFY_SOURCE|-fsanitize" AND NOT DETCHECK_FUZZ)
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_QUIET)
   if(NOT DETCHECK_HAVE_FORTIFY_3 AND NOT DETCHECK_HAVE_FORTIFY)
-    message(STATUS "Hardening: -D_FORTIFY_SOURCE: not available")
+    message(STATUS "Hardening: -D_FORTIFY_SOURCE: not available (the C library does not act on it)")
   elseif(DETCHECK_COMPILER_FORTIFY_${fortify_level})
     message(STATUS "Hardening: _FORTIFY_SOURCE: the compiler's own, at level ${fortify_level} or above")
   else()

@@ -5,8 +5,10 @@
 # As static-pie where the toolchain links one, so that the program still
 # loads at a random address; else as a plain static program, not
 # position-independent. The stack protector, _FORTIFY_SOURCE and RELRO of
-# hardening.cmake hold in both. A toolchain that cannot link a static
-# program (no static C or C++ library) stops the configure.
+# hardening.cmake hold in both, as far as the C library gives them (musl,
+# which cmake/toolchains/*-linux-musl.cmake link with, has no
+# _FORTIFY_SOURCE and leaves RELRO writable). A toolchain that cannot link
+# a static program (no static C library) stops the configure.
 # Sets DETCHECK_STATIC_LINK_OPTIONS, the option that links statically (none
 # in other builds), for the checks that a library links into a program.
 option(DETCHECK_STATIC "Link the programs statically (static-pie where the toolchain can)" OFF)
@@ -20,13 +22,11 @@ if(NOT DETCHECK_FRONTEND MATCHES "GNU|Clang")
 endif()
 include(CheckCXXSourceCompiles)
 
-# A program that needs the C and the C++ library both.
+# A program that needs the C library, through the C++ headers.
 set(probe "
   #include <cstdio>
-  #include <string>
-  int main(int argc, char**) {
-    std::string count = std::to_string(argc);
-    return std::puts(count.c_str()) < 0;
+  int main(int, char** argv) {
+    return std::puts(argv[0]) < 0;
   }")
 # Sets RESULT if the probe compiles with COMPILE_FLAGS and links with
 # LINK_FLAGS, with nothing said about either.

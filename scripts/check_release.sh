@@ -136,7 +136,7 @@ check_links_inside() {
 # The static programs. Each tar.gz holds one folder, with exactly the
 # program, its manual page, its README, the licence and the notices: the
 # licence as in the commit, the README made from packaging/archive/, the
-# notices naming the C library and GCC's. Each program is linked
+# notices naming musl, the C library, and GCC's. Each program is linked
 # statically, and runs a recorded session alone in an otherwise empty
 # directory: x86-64's as the root of a chroot (in a user namespace of its
 # own where this is not root), then as each older processor under
@@ -156,7 +156,7 @@ for arch in x86_64 aarch64; do
   sed -e "s/@VERSION@/$version/g" -e "s/@ARCH@/$arch/g" packaging/archive/README.md \
     | cmp - "$scratch/$folder/README.md" || fail "$folder.tar.gz: README.md is not packaging/archive/'s"
   check_links_inside "$scratch/$folder/README.md"
-  check_notices "$scratch/$folder/NOTICES" "the GNU C Library" "GCC's support library"
+  check_notices "$scratch/$folder/NOTICES" "musl, the C library" "GCC's support library"
   bash scripts/check_static.sh "$arch static program" "$scratch/$folder/detcheck"
   alone=$scratch/$arch-alone
   mkdir "$alone"

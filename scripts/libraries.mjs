@@ -23,6 +23,10 @@ const debianSource = (pkg) =>
     : `: \`apt-get source ${pkg.source}=${pkg.sourceVersion}\` fetches it`) +
   ' on a Debian machine, and Debian\'s snapshot archive keeps every version it has published.';
 
+// glibc: the release links only its start-up files (Scrt1.o, crti.o,
+// crtn.o) into the packages' programs, which load the system's C library.
+// A program linked statically with the whole library, as
+// -DDETCHECK_STATIC=ON makes one against glibc, is not in the release.
 const glibc = {
   name: 'the GNU C Library (glibc)',
   licence: 'LGPL-2.1-or-later',
@@ -30,17 +34,30 @@ const glibc = {
   asks: 'The GNU Lesser General Public License 2.1 (section 6) lets a program linked ' +
     'with the library be passed on under terms of its own, provided that each copy ' +
     'says that the library is in it and is covered by this licence, comes with the ' +
-    "licence's text, makes the library's exact source available, and lets the user " +
-    'relink the program with a changed library (its source or object files are enough), ' +
-    'with the right to change it for their own use and to reverse-engineer it to debug ' +
-    'such changes. Parts of the library are under BSD-style licences, whose notices ' +
-    'must come with the program; the copyright file below holds them.',
+    "licence's text, lets the user relink the program with a changed library, and " +
+    "comes with the library's complete source, or a written offer of it for three " +
+    'years, or access to it from the same place as the program. Parts of the library ' +
+    'are under BSD-style licences, whose notices must come with the program; the ' +
+    'copyright file below holds them.',
   meets: (pkg, version) =>
     'This file is that notice, with the copyright file and the licence text below. ' +
-    `The library's exact source is ${debianSource(pkg)} ${relink(version)} detcheck's ` +
-    'own licence (MIT) allows every change and reverse engineering. Whoever passes ' +
-    'this program on, from a place of their own, should offer the source package from ' +
-    'there too.',
+    `${relink(version)} The library's exact source is ${debianSource(pkg)} That ` +
+    'source must be offered from the same place as this program, or come with it: ' +
+    "detcheck's release holds no program linked statically with glibc for that reason.",
+};
+// musl: MIT, with parts under the BSD and ISC licences and in the public
+// domain, all in its copyright file, which asks only for their notices.
+const musl = {
+  name: 'musl, the C library, with its start-up files',
+  licence: 'MIT AND BSD-2-Clause AND BSD-3-Clause AND ISC AND SunPro',
+  texts: [],
+  asks: "musl's MIT licence, and the BSD, ISC and Sun licences of some of its parts, " +
+    'ask that their copyright notices and permission notices come with every copy ' +
+    'of the program, in its documentation for a binary. Its public headers and ' +
+    'start-up files need no notice at all.',
+  meets: (pkg) =>
+    'Its copyright file follows whole, with every notice and licence it holds. The ' +
+    `source is ${debianSource(pkg)}`,
 };
 // The start-up files and the helpers in GCC's own library: GPL-3 with the
 // GCC Runtime Library Exception, which puts no condition on a program that
@@ -59,6 +76,7 @@ const libgcc = (what) => ({
 });
 
 const LIBRARIES = {
+  'musl-dev': musl,
   'libc6-dev': glibc,
   'libc6-dev-arm64-cross': { ...glibc, name: 'the GNU C Library (glibc), built for arm64' },
   'libgcc-12-dev': libgcc("GCC's support library (libgcc) and start-up files"),

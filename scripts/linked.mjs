@@ -71,8 +71,10 @@ if (program.endsWith('.exe')) {
   needed = [...headers('CMAKE_READELF', '-d').matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
 }
 
-// The Debian package that holds PATH. dpkg keeps a path as the package
-// installed it, which on a merged /usr may be through /lib, not /usr/lib.
+// The Debian package that holds PATH, as dpkg names it: with its
+// architecture where it is one of several of that name (musl-dev:arm64
+// beside musl-dev:amd64). dpkg keeps a path as the package installed it,
+// which on a merged /usr may be through /lib, not /usr/lib.
 function owner(path) {
   const normal = resolve(path);
   const candidates = [normal, realpathSync(normal)];
@@ -82,7 +84,9 @@ function owner(path) {
   for (const candidate of candidates) {
     try {
       const found = execFileSync('dpkg', ['-S', candidate], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-      return found.split(/[,:]/)[0].trim();
+      // "PACKAGE[:ARCH][, PACKAGE...]: PATH", after any "diversion by" lines.
+      const line = found.split('\n').find((text) => !text.startsWith('diversion by'));
+      return line.replace(/: \/.*$/, '').split(', ')[0].trim();
     } catch {
       // not under this name: try the next
     }

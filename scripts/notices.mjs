@@ -49,6 +49,8 @@ function wrap(text, indent = '') {
   lines.push(line);
   return lines.join('\n');
 }
+// A package as dpkg names it: with its architecture, unless it is for all.
+const debName = (pkg) => (pkg.architecture === 'all' ? pkg.name : `${pkg.name}:${pkg.architecture}`);
 const file = (path) => `==== ${path} ====\n\n${readFileSync(path, 'utf8').trimEnd()}\n`;
 
 const libraries = linked.static.map((pkg) => ({ pkg, library: libraryOf(pkg.name) }));
@@ -61,14 +63,14 @@ const parts = [
     'Debian packages of the machine that built this release (the program\'s link map ' +
     'names each file):'),
   libraries.map(({ pkg, library }) => wrap(`- ${library.name}: ${pkg.files.join(', ')}, from ` +
-    `Debian's ${pkg.name} ${pkg.version}; licence ${library.licence}.`, '  ').replace(/^ {2}/, '')).join('\n'),
+    `Debian's ${debName(pkg)} ${pkg.version}; licence ${library.licence}.`, '  ').replace(/^ {2}/, '')).join('\n'),
   ...(licenceAt === 'here' ? [readFileSync(LICENSE, 'utf8').trimEnd()] : []),
   wrap('For each library, below: what its licence asks of whoever passes the program ' +
     'on, how this release meets it, and the package\'s copyright file, as the build ' +
     'machine holds it. The licence texts the copyright files point to come last.'),
 ];
 for (const { pkg, library } of libraries) {
-  parts.push(`${RULE}\n${library.name}: Debian's ${pkg.name} ${pkg.version}\n${RULE}`,
+  parts.push(`${RULE}\n${library.name}: Debian's ${debName(pkg)} ${pkg.version}\n${RULE}`,
     wrap(`What its licence asks: ${library.asks}`),
     wrap(`How this release meets it: ${library.meets(pkg, version)}`),
     file(`/usr/share/doc/${pkg.name}/copyright`));

@@ -14,6 +14,7 @@
 #            coverage, older processors, the manual page's lint, the
 #            hardening of the programs; and ccache, for CI's many builds
 #   cross    the builds for aarch64 and Windows, tested under emulation
+#   static   the static programs, linked with musl, for x86-64 and aarch64
 #   web      the WebAssembly build, the page made from it, its test in
 #            Chromium, Firefox and WebKit, and pdflatex for the LaTeX it
 #            copies
@@ -23,6 +24,8 @@
 # line leaves nodejs out and the list of those missing names it. npm is
 # named only where no npm is there and the nodejs to be installed does not
 # bring its own, as NodeSource's does, which conflicts with Debian's npm.
+# A package of another architecture (NAME:arm64) needs that architecture
+# added to dpkg first: the line adds it, and so does --install.
 set -euo pipefail
 
 # One row a package: its name, a command that shows it is there (or -), and
@@ -50,6 +53,8 @@ groff-base                   groff                         check
 mandoc                       mandoc                        check
 g++-aarch64-linux-gnu        aarch64-linux-gnu-g++         cross release
 g++-mingw-w64-x86-64-posix   x86_64-w64-mingw32-g++-posix  cross release
+musl-dev                     -                             static release
+musl-dev:arm64               -                             static release
 googletest                   -                             cross
 wine                         wine                          cross
 wine64                       -                             cross
@@ -72,7 +77,7 @@ lintian                      lintian                       release
 rpmlint                      rpmlint                       release
 minisign                     minisign                      release
 "
-purposes=" build test package check cross web release "
+purposes=" build test package check cross static web release "
 # Packages installed without the packages they recommend, which nothing
 # here needs: devscripts, for hardening-check, would bring some eighty.
 lean=" devscripts "
@@ -186,8 +191,13 @@ present() {
     command -v "$command" >/dev/null
     return
   fi
-  # A package removed but for its configuration files is missing too.
-  dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'
+  # A package removed but for its configuration files is missing too; one
+  # named without an architecture is this machine's own, or for all.
+  local wanted
+  wanted="($(dpkg --print-architecture)|all)"
+  [[ $package != *:* ]] || wanted=${package#*:}
+  dpkg-query -W -f '${Architecture} ${Status}\n' "$package" 2>/dev/null \
+    | grep -qE "^$wanted install ok installed\$"
 }
 
 packages=()
@@ -196,13 +206,31 @@ for row in "${rows[@]}"; do
     packages+=("${row%% *}")
   fi
 done
+# The architectures of others that the packages need and dpkg lacks.
+foreign=()
+for package in "${packages[@]}"; do
+  [[ $package == *:* ]] || continue
+  architecture=${package#*:}
+  if ! dpkg --print-foreign-architectures 2>/dev/null | grep -qx "$architecture" \
+    && [[ " ${foreign[*]} " != *" $architecture "* ]]; then
+    foreign+=("$architecture")
+  fi
+done
 case $mode in
   list) printf '%s\n' "${packages[@]}" ;;
-  apt) echo "sudo apt install ${packages[*]}" ;;
+  apt)
+    line=
+    for architecture in "${foreign[@]}"; do line+="sudo dpkg --add-architecture $architecture && "; done
+    [ ${#foreign[@]} -eq 0 ] || line+="sudo apt update && "
+    echo "${line}sudo apt install ${packages[*]}" ;;
   missing)
     [ ${#packages[@]} -eq 0 ] || { printf '%s\n' "${packages[@]}"; exit 1; } ;;
   install)
     if [ ${#packages[@]} -gt 0 ]; then
+      for architecture in "${foreign[@]}"; do
+        dpkg --add-architecture "$architecture"
+        updated=no
+      done
       [ "$updated" = yes ] || apt-get update
       full=()
       lean_packages=()

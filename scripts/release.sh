@@ -169,9 +169,12 @@ pack() {
 toolchains=$work/$source/cmake/toolchains
 step "the build for x86-64 Linux" build linux
 step "the build for aarch64 Linux" build aarch64 -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
-step "the static build for x86-64 Linux" build x86_64-static -DDETCHECK_STATIC=ON
-step "the static build for aarch64 Linux" build aarch64-static -DDETCHECK_STATIC=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-gnu.cmake"
+# The static programs are linked with musl, whose licence asks only for
+# its notice; glibc's would ask for its source beside them.
+step "the static build for x86-64 Linux" build x86_64-static \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-linux-musl.cmake"
+step "the static build for aarch64 Linux" build aarch64-static \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchains/aarch64-linux-musl.cmake"
 step "the build for Windows" build windows -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake"
 step "the build for WASI" build wasm -DCMAKE_TOOLCHAIN_FILE="$toolchains/wasm32-wasi.cmake"
 # The hardening of every Linux program, before they are packed. What

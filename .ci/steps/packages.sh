@@ -3,4 +3,4 @@
 # The list, by purpose, is scripts/packages.sh's; CI needs them all.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/packages.sh --install build test package check cross web release
+bash scripts/packages.sh --install build test package check cross static web release

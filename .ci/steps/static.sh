@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
-# A static build and its tests.
-# Builds build-ci/static with -DDETCHECK_STATIC=ON and warnings as errors,
-# checks that the program and the tests are linked statically and the
-# program's hardening (scripts/check_hardening.sh), and runs
-# every test (the cpus step runs them as older processors). Last, a
-# configure that finds no static C library must stop, saying so.
+# The static builds and their tests.
+# The release's static programs are linked with musl: build-ci/musl for
+# x86-64 and build-ci/musl-aarch64 for aarch64, with the toolchain files
+# and warnings as errors. Each program must be linked statically and be
+# hardened as doc/building.md says (scripts/check_hardening.sh), and pass
+# the recorded sessions (natively, and under qemu-aarch64): GoogleTest,
+# built for glibc, does not link with musl. Then a static build with
+# glibc, build-ci/static, whose program and tests are checked the same
+# way, and which runs every test (the cpus step runs them as older
+# processors). Last, a configure that finds no static C library must
+# stop, saying so.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+for target in x86_64 aarch64; do
+  tree=build-ci/musl
+  [ "$target" = x86_64 ] || tree=build-ci/musl-$target
+  cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target-linux-musl.cmake" \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+  cmake --build "$tree" -j "$(nproc)"
+  bash scripts/check_static.sh "$target musl program" "$tree/detcheck"
+  bash scripts/check_hardening.sh "$tree"
+  ctest --test-dir "$tree" --output-on-failure --no-tests=error -j 2
+done
+
 tree=build-ci/static
 cmake -S . -B "$tree" -DDETCHECK_STATIC=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$tree" -j "$(nproc)"
