@@ -2,7 +2,8 @@
 # Checks that DIR holds the release of the commit checked out here, as
 # scripts/release.sh makes it, and that each of its files works.
 #   [PUBLIC_KEY=FILE] bash scripts/check_release.sh DIR
-# The files that doc/releasing.md lists, each in SHA256SUMS, and
+# The files that doc/releasing.md lists (and perhaps the public key beside
+# them), each in SHA256SUMS, and
 # SHA256SUMS's signature, which minisign verifies with PUBLIC_KEY when that
 # is given; the bill of materials, valid and true to the files and to the
 # versions built with; the source archive holds the commit's files; each
@@ -16,7 +17,8 @@
 # runs a recorded session under Node's WASI; and the page, one HTML file,
 # holds them too and passes its test in headless Chromium. Needs, beside
 # what the release needs, qemu-user and chromium (bash scripts/packages.sh
-# --apt release cross web).
+# --apt release cross web), and the npm registry, unless web/node_modules
+# already holds the packages of web/package-lock.json (npm ci in web/).
 set -euo pipefail
 release=$(cd "${1:?usage: scripts/check_release.sh DIR}" && pwd)
 public_key=
@@ -35,26 +37,39 @@ fail() {
   exit 1
 }
 
-(cd "$release" && sha256sum --check --strict SHA256SUMS)
 ls -l "$release"
-[ "$(cd "$release" && ls --ignore=SHA256SUMS.minisig)" = "$(printf '%s\n' SHA256SUMS \
+# The signature and the public key, published beside the files, may be there.
+expected=$(printf '%s\n' SHA256SUMS \
   "detcheck-$version-1.aarch64.rpm" "detcheck-$version-1.x86_64.rpm" \
   "detcheck-$version-aarch64-linux.tar.gz" "detcheck-$version-wasm32-wasi.wasm" \
   "detcheck-$version-win64.zip" "detcheck-$version-x86_64-linux.tar.gz" \
   "detcheck-$version.cdx.json" "detcheck-$version.html" "detcheck-$version.tar.gz" \
-  "detcheck_${version}_amd64.deb" "detcheck_${version}_arm64.deb")" ] \
-  || fail "not exactly the twelve files of release $version"
+  "detcheck_${version}_amd64.deb" "detcheck_${version}_arm64.deb")
+found=$(cd "$release" && ls --ignore=SHA256SUMS.minisig --ignore=detcheck.pub)
+if [ "$found" != "$expected" ]; then
+  unexpected=$(comm -13 <(echo "$expected") <(echo "$found") | paste -sd ' ')
+  missing=$(comm -23 <(echo "$expected") <(echo "$found") | paste -sd ' ')
+  differences=${unexpected:+not expected: $unexpected}
+  [ -z "$missing" ] || differences+="${differences:+; }missing: $missing"
+  fail "not exactly the twelve files of release $version: $differences"
+fi
+(cd "$release" && sha256sum --check --strict SHA256SUMS)
 [ "$(wc -l < "$release/SHA256SUMS")" = 11 ] || fail "SHA256SUMS does not name the eleven other files"
 echo "release: the twelve files, the eleven others each as SHA256SUMS says"
+found_key=
+[ ! -e "$release/detcheck.pub" ] || found_key=" (detcheck.pub beside the files is no proof: name a copy from elsewhere)"
 if [ -n "$public_key" ]; then
   bash scripts/check_signature.sh "$release" "$public_key"
 elif [ -e "$release/SHA256SUMS.minisig" ]; then
-  echo "release: SHA256SUMS.minisig not verified: no PUBLIC_KEY given"
+  # A key that came with the files would prove only that they came together.
+  echo "release: SHA256SUMS.minisig not verified: no PUBLIC_KEY given${found_key:-}"
 else
   echo "release: unsigned"
 fi
 
-# The bill of materials, checked with the CycloneDX library of web/'s lock file.
+# The bill of materials, checked with the CycloneDX library of web/'s lock
+# file, which npm installs from the npm registry where web/node_modules
+# lacks it.
 [ -d web/node_modules/@cyclonedx/cyclonedx-library ] || (cd web && npm ci --no-audit --no-fund)
 node scripts/check_sbom.mjs "$release" "$release/detcheck-$version.cdx.json"
 

@@ -49,7 +49,7 @@ const libraryVersion = JSON.parse(readFileSync(require.resolve('@cyclonedx/cyclo
 console.log(`${basename(sbomPath)}: valid CycloneDX ${version} JSON, as the schema of @cyclonedx/cyclonedx-library ${libraryVersion} has it`);
 
 // Every file of the release, with its digest.
-const sums = new Set(['SHA256SUMS', 'SHA256SUMS.minisig', basename(sbomPath)]);
+const sums = new Set(['SHA256SUMS', 'SHA256SUMS.minisig', 'detcheck.pub', basename(sbomPath)]);
 const wanted = readdirSync(releaseDir).filter((name) => !sums.has(name)).sort();
 const listed = bom.components.filter((c) => c.type === 'file');
 const names = listed.map((c) => c.name).sort();

@@ -7,11 +7,12 @@
 # map tells which libraries of others it holds, and the files that hold
 # them carry those libraries' notices. Run on x86-64 Debian (or Ubuntu)
 # with the packages that `bash scripts/packages.sh --apt release` names.
-#   [SIGNING_KEY=FILE] bash scripts/release.sh OUTDIR
+#   [SIGNING_KEY=FILE] [JOBS=N] bash scripts/release.sh OUTDIR
 # OUTDIR, relative to the directory it is called from, must be new or
-# empty. A step that fails shows its log, the script names the step, says
-# "no release made" and exits with status 1, and OUTDIR is left as it was;
-# so are the folders on the way to it, any it made taken out again.
+# empty. JOBS is how many compiles run at once, one a processor if unset.
+# A step that fails shows its log, the script names the step, says "no
+# release made" and exits with status 1, and OUTDIR is left as it was; so
+# are the folders on the way to it, any it made taken out again.
 # Two runs on one commit with the same versions of the tools make the same
 # files, byte for byte, wherever and whenever they run: every time stamped
 # in them is SOURCE_DATE_EPOCH where that is set, else the time of the
@@ -62,6 +63,9 @@ fi
 if [ -d "$out_path" ] && [ -n "$(ls -A "$out_path")" ]; then
   fail "$out is not empty"
 fi
+if [[ ! ${JOBS:-1} =~ ^[1-9][0-9]*$ ]]; then
+  fail "JOBS is not a number of compiles above 0: $JOBS"
+fi
 if [ -n "$signing_key" ] && [ ! -f "$signing_key" ]; then
   fail "SIGNING_KEY names no file: $SIGNING_KEY"
 fi
@@ -71,7 +75,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 fi
 export SOURCE_DATE_EPOCH
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 work=$(mktemp -d)
 release=$work/release
 # The highest folder on the way to OUTDIR that this script made, if any.

@@ -28,7 +28,8 @@ chmod +x "$stubs/gzip"
 #   full     OUTDIR holds a file, kept;
 #   file     OUTDIR is a file;
 #   changed  the clone has a change not committed;
-#   fails    gzip fails, so that the first step fails.
+#   fails    gzip fails, so that the first step fails;
+#   jobs     JOBS is 0.
 rows=(
   # a failing step was once silent: its log, its name and the refusal shown;
   # and the folders made on the way to OUTDIR were once left behind
@@ -39,6 +40,8 @@ rows=(
   "OUTDIR a file|file|out|release.sh: no release made; out is not a directory|out"
   # a release is of a commit: a change not committed would be left out unseen
   "changes not committed|changed|out|release.sh: no release made; this checkout has changes not committed|absent"
+  # a JOBS that make would misread, or read as no limit at all
+  "JOBS of 0|jobs|out|release.sh: no release made; JOBS is not a number of compiles above 0: 0|absent"
 )
 
 # What OUTDIR holds: "absent", or the names of its files (or its own name,
@@ -61,17 +64,19 @@ for row in "${rows[@]}"; do
   mkdir "$here"
   git clone -q . "$here/detcheck"
   path=$PATH
+  jobs=
   case $setup in
     full) mkdir "$here/out" && touch "$here/out/kept" ;;
     file) echo text > "$here/out" ;;
     changed) echo change >> "$here/detcheck/README.md" ;;
     fails) path=$stubs:$PATH ;;
+    jobs) jobs=0 ;;
   esac
   out=${out/#HERE/$here}
   out_path=$out
   [[ $out == /* ]] || out_path=$here/$out
   set +e
-  (cd "$here" && PATH=$path bash detcheck/scripts/release.sh "$out") \
+  (cd "$here" && PATH=$path JOBS=$jobs bash detcheck/scripts/release.sh "$out") \
     > "$scratch/stdout" 2> "$scratch/stderr"
   status=$?
   set -e

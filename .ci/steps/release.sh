@@ -6,11 +6,13 @@
 # from inside its clone and signed with a minisign key made for this run
 # alone, the second, unsigned, from the directory beside its clone, with
 # OUTDIR relative to that directory, as a user may call it. Then
-# scripts/check_release.sh checks every file of the first, its signature
-# with the run's public key; the signature must be refused over a changed
-# SHA256SUMS and with another key. Last, its amd64 Debian package must be
-# the one that cpack makes in a build configured as the README's, here in
-# build-ci/default, the README's tree (see readme_test.sh).
+# scripts/check_release.sh checks every file of the first, with the public
+# key beside them, and its signature with the run's public key, and must
+# name a stray file and a missing one; the signature must be refused over
+# a changed SHA256SUMS and with another key. Last, its amd64 Debian
+# package must be the one that cpack makes in a build configured as the
+# README's, here in build-ci/default, the README's tree (see
+# readme_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scratch=$(mktemp -d)
@@ -32,7 +34,22 @@ echo "+ detcheck/scripts/release.sh release (second clone, from beside it)"
 diff "$scratch/first/release/SHA256SUMS" "$scratch/second/release/SHA256SUMS" \
   || { echo "release: not the same when made again" >&2; exit 1; }
 echo "release: the same, byte for byte, from two clones"
+# The public key is published beside the files, as doc/releasing.md says.
+cp "$scratch/key.pub" "$scratch/first/release/detcheck.pub"
 PUBLIC_KEY=$scratch/key.pub bash scripts/check_release.sh "$scratch/first/release"
+
+# A file that is not the release's is named, and so is one missing.
+touch "$scratch/first/release/stray.txt"
+mv "$scratch/first/release/detcheck-$(bash scripts/version.sh).html" "$scratch/page.html"
+if bash scripts/check_release.sh "$scratch/first/release" > "$scratch/stray.log" 2>&1; then
+  echo "release: check_release.sh took a release with a stray file and one missing" >&2
+  exit 1
+fi
+grep -q 'not expected: stray.txt; missing: detcheck-.*\.html$' "$scratch/stray.log" \
+  || { cat "$scratch/stray.log" >&2; echo "release: check_release.sh did not name the stray file and the missing one" >&2; exit 1; }
+echo "release: $(tail -n 1 "$scratch/stray.log")"
+rm "$scratch/first/release/stray.txt"
+mv "$scratch/page.html" "$scratch/first/release/detcheck-$(bash scripts/version.sh).html"
 
 # The signature is refused over a SHA256SUMS with one byte changed, and
 # with another key.
