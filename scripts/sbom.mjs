@@ -8,9 +8,16 @@
 // names as the page's own, at the versions of web/package-lock.json). Each
 // file is read from RELEASE_DIR. The program's libraries are components
 // inside it: those linked statically inside the program, with the property
-// detcheck:linkage "static"; those it loads are components of the BOM's
-// own that it depends on ("dynamic"), as are the DLLs of Windows itself.
+// detcheck:linkage "static"; what it loads is a component of the BOM's own
+// that it depends on ("dynamic"), as its package names it: a Debian
+// package's Depends, an RPM package's requirements (capabilities, which a
+// package of any RPM distribution provides, so with no package URL), and
+// the DLLs of Windows itself. detcheck's own components have the package
+// URL pkg:generic/detcheck@VERSION: detcheck is published from its own
+// site, in no registry that a package URL type names. The BOM's authors
+// and supplier are the packages' maintainer, and its tool this script.
 // The time is SOURCE_DATE_EPOCH, so that the same release gives the same BOM.
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -34,7 +41,7 @@ const distro = `${osField('ID')}-${osField('VERSION_ID')}`;
 const debPurl = (pkg) => `pkg:deb/${osField('ID')}/${pkg.name}@${encodeURIComponent(pkg.version)}` +
   `?arch=${pkg.architecture}&distro=${distro}`;
 
-// A Debian package's component, as linked into or loaded by the program.
+// A Debian package's component, as linked into the program.
 function debComponent(pkg, ref, linkage) {
   const library = libraryOf(pkg.name);
   return {
@@ -55,15 +62,66 @@ function debComponent(pkg, ref, linkage) {
   };
 }
 
+// The maintainer, as the release's Debian package names it in its
+// Maintainer field: "NAME <EMAIL>".
+const debOf = files.map((argument) => argument.split(':')[1]).find((file) => file.endsWith('.deb'));
+const debField = (file, field) =>
+  execFileSync('dpkg-deb', ['--field', join(releaseDir, file), field], { encoding: 'utf8' }).trim();
+const [, maintainerName, maintainerEmail] = debField(debOf, 'Maintainer').match(/^(.*) <([^>]+)>$/);
+const HOME = 'https://detcheck.org/';
+const maintainer = { name: maintainerName, url: [HOME], contact: [{ name: maintainerName, email: maintainerEmail }] };
+
 const detcheck = (ref, description, components = []) => ({
   type: 'application',
   'bom-ref': ref,
+  supplier: maintainer,
   name: 'detcheck',
   version,
   description,
   licenses: licence('MIT'),
+  purl: `pkg:generic/detcheck@${encodeURIComponent(version)}`,
   ...(components.length > 0 ? { components } : {}),
 });
+
+// What the package FILE says its program needs at run time, each as a
+// component: a Debian package's Depends, and an RPM package's requirements
+// by the library or loader they name (rpmlib's are rpm's own features, not
+// the program's); LOADED is what the link map says the program loads.
+function packageNeeds(file, loaded) {
+  const built = loaded.map((pkg) => `${pkg.name}:${pkg.architecture} ${pkg.version} (${pkg.files.join(' ')})`).join(', ');
+  const property = (name, value) => ({ name, value });
+  if (file.endsWith('.deb')) {
+    const architecture = debField(file, 'Architecture');
+    return debField(file, 'Depends').split(/,\s*/).filter(Boolean).map((requirement) => {
+      const name = requirement.match(/^[^\s(:]+/)[0];
+      return {
+        type: 'library',
+        'bom-ref': `deb:${name}:${architecture}`,
+        name,
+        description: `what ${file} depends on: Debian's ${name} for ${architecture}`,
+        purl: `pkg:deb/${osField('ID')}/${name}?arch=${architecture}`,
+        properties: [property('detcheck:linkage', 'dynamic'), property('detcheck:deb-depends', requirement),
+          property('detcheck:built-with', built)],
+      };
+    });
+  }
+  const rpm = (format) => execFileSync('rpm', ['-qp', ...format, join(releaseDir, file)],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  const architecture = rpm(['--queryformat', '%{ARCH}']);
+  const byName = new Map();
+  for (const requirement of rpm(['--requires']).split('\n').filter((line) => line && !line.startsWith('rpmlib('))) {
+    const name = requirement.match(/^[^(\s]+/)[0];
+    byName.set(name, [...(byName.get(name) ?? []), requirement]);
+  }
+  return [...byName].map(([name, requirements]) => ({
+    type: 'library',
+    'bom-ref': `rpm:${name}:${architecture}`,
+    name,
+    description: `what ${file} requires: ${name} for ${architecture}, from whichever package of the system provides it`,
+    properties: [property('detcheck:linkage', 'dynamic'), property('detcheck:rpm-requires', requirements.join(', ')),
+      property('detcheck:built-with', built)],
+  }));
+}
 
 // The npm packages of the page, with the lock file's digests.
 function pagePackages(file) {
@@ -103,10 +161,15 @@ for (const argument of files) {
     const ref = `${file}#detcheck`;
     inside.push(detcheck(ref, 'the program', linked.static.map((pkg) => debComponent(pkg, `${file}#${debPurl(pkg)}`, 'static'))));
     const needs = [];
-    for (const pkg of linked.dynamic) {
-      const purl = debPurl(pkg);
-      if (!loaded.has(purl)) loaded.set(purl, debComponent(pkg, purl, 'dynamic'));
-      needs.push(purl);
+    if (linked.dynamic.length > 0) {
+      if (!/\.(deb|rpm)$/.test(file)) {
+        console.error(`sbom.mjs: ${file} loads libraries, but is not a Debian or RPM package that names them`);
+        exit(2);
+      }
+      for (const component of packageNeeds(file, linked.dynamic)) {
+        if (!loaded.has(component['bom-ref'])) loaded.set(component['bom-ref'], component);
+        needs.push(component['bom-ref']);
+      }
     }
     for (const dll of linked.system) {
       const dllRef = `windows:${dll}`;
@@ -153,9 +216,21 @@ const bom = {
   version: 1,
   metadata: {
     timestamp: new Date(Number(env.SOURCE_DATE_EPOCH) * 1000).toISOString().replace(/\.000Z$/, 'Z'),
+    tools: {
+      components: [{
+        type: 'application',
+        supplier: maintainer,
+        name: 'sbom.mjs',
+        version,
+        description: "detcheck's scripts/sbom.mjs, run by scripts/release.sh on the programs' link maps",
+        purl: `pkg:generic/detcheck@${encodeURIComponent(version)}#scripts/sbom.mjs`,
+      }],
+    },
+    authors: maintainer.contact,
+    supplier: maintainer,
     component: {
       ...detcheck('detcheck', 'check by hand that det(AB) = det(A) x det(B): release ' + version),
-      externalReferences: [{ type: 'website', url: 'https://detcheck.org/' }],
+      externalReferences: [{ type: 'website', url: HOME }],
     },
   },
   components: [...components, ...[...loaded.values()].sort((a, b) => (a['bom-ref'] < b['bom-ref'] ? -1 : 1))],

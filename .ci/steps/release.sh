@@ -7,12 +7,13 @@
 # alone, the second, unsigned, from the directory beside its clone, with
 # OUTDIR relative to that directory, as a user may call it. Then
 # scripts/check_release.sh checks every file of the first, with the public
-# key beside them, and its signature with the run's public key, and must
-# name a stray file and a missing one; the signature must be refused over
-# a changed SHA256SUMS and with another key. Last, its amd64 Debian
-# package must be the one that cpack makes in a build configured as the
-# README's, here in build-ci/default, the README's tree (see
-# readme_test.sh).
+# key beside them, and its signature with the run's public key, and
+# scripts/check_sbom_test.mjs that its BOM's faults would be found;
+# check_release.sh must name a stray file and a missing one; the signature
+# must be refused over a changed SHA256SUMS and with another key. Last, its
+# amd64 Debian package must be the one that cpack makes in a build
+# configured as the README's, here in build-ci/default, the README's tree
+# (see readme_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scratch=$(mktemp -d)
@@ -37,6 +38,7 @@ echo "release: the same, byte for byte, from two clones"
 # The public key is published beside the files, as doc/releasing.md says.
 cp "$scratch/key.pub" "$scratch/first/release/detcheck.pub"
 PUBLIC_KEY=$scratch/key.pub bash scripts/check_release.sh "$scratch/first/release"
+node scripts/check_sbom_test.mjs "$scratch/first/release"
 
 # A file that is not the release's is named, and so is one missing.
 touch "$scratch/first/release/stray.txt"
