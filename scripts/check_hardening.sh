@@ -11,10 +11,10 @@
 # configure found _FORTIFY_SOURCE, a checked C library call (__*_chk),
 # else none (musl has none); and PIE from the program's ELF type, where
 # configure found that the toolchain links static-pie. RELRO is read from
-# the running program too, below: musl's programs leave it writable. hardening-check
-# cannot see stack clash protection in a program with no frame large
-# enough to probe, so every compile of detcheck's own must have
-# -fstack-clash-protection. Control-flow protection: each of detcheck's
+# the running program too, below: musl's programs leave it writable.
+# hardening-check cannot see stack clash protection in a program with no
+# frame large enough to probe, so every compile of detcheck's own must
+# have -fstack-clash-protection. Control-flow protection: each of detcheck's
 # own functions that another file may call (a global symbol of its
 # objects) must begin with a landing pad for an indirect call (endbr64 on
 # x86-64, bti or paciasp on aarch64), and each of its objects must carry
@@ -44,8 +44,8 @@ fi
 
 machine=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
 case $machine in
-  *X86-64*) objdump=objdump landing='endbr64' property='x86 feature: .*IBT, SHSTK' report='-z cet-report' ;;
-  *AArch64*) objdump=aarch64-linux-gnu-objdump landing='bti|paciasp' property='AArch64 feature: BTI' report='-z force-bti' ;;
+  *X86-64*) kind=x86_64 objdump=objdump landing='endbr64' property='x86 feature: .*IBT, SHSTK' report='-z cet-report' ;;
+  *AArch64*) kind=aarch64 objdump=aarch64-linux-gnu-objdump landing='bti|paciasp' property='AArch64 feature: BTI' report='-z force-bti' ;;
   *) fail "not an x86-64 or aarch64 program: $machine" ;;
 esac
 objects=$(find "$tree/CMakeFiles/detcheck_core.dir" "$tree/CMakeFiles/detcheck.dir" -name '*.o' | sort)
@@ -96,7 +96,7 @@ PATH=$tools:$PATH hardening-check "${unseen[@]}" "$program" || fail "hardening-c
 read -r relro_address relro_size < <(LC_ALL=C readelf -lW "$program" | awk '$1 == "GNU_RELRO" { print $3, $6 }')
 [ -n "${relro_address:-}" ] || fail "no GNU_RELRO segment"
 relro_applied() {
-  if [ "$machine_kind" = aarch64 ]; then
+  if [ "$kind" = aarch64 ]; then
     qemu-aarch64 -strace "$program" <<< 0x0 2> "$tools/calls" > /dev/null || true
     sed '/^[0-9]* read(0,/q' "$tools/calls" | grep -q 'mprotect(.*,PROT_READ)'
     return
@@ -128,8 +128,7 @@ relro_applied() {
   done < "$tools/maps"
   [ "$applied" = yes ]
 }
-case $machine in *AArch64*) machine_kind=aarch64 ;; *) machine_kind=x86_64 ;; esac
-if [ "$machine_kind" = aarch64 ] && grep -q '(NEEDED)' <<< "$dynamic"; then
+if [ "$kind" = aarch64 ] && grep -q '(NEEDED)' <<< "$dynamic"; then
   relro="RELRO: as hardening-check reads it from the headers; the system's loader applies it"
 elif relro_applied; then
   [ "$c_library" != musl ] || fail "its RELRO region is read-only once it runs, which musl's start-up did not do: doc/building.md says it does not"

@@ -42,7 +42,7 @@ const debPurl = (pkg) => `pkg:deb/${osField('ID')}/${pkg.name}@${encodeURICompon
   `?arch=${pkg.architecture}&distro=${distro}`;
 
 // A Debian package's component, as linked into the program.
-function debComponent(pkg, ref, linkage) {
+function debComponent(pkg, ref) {
   const library = libraryOf(pkg.name);
   return {
     type: 'library',
@@ -54,7 +54,7 @@ function debComponent(pkg, ref, linkage) {
     licenses: licence(library.licence),
     purl: debPurl(pkg),
     properties: [
-      { name: 'detcheck:linkage', value: linkage },
+      { name: 'detcheck:linkage', value: 'static' },
       { name: 'detcheck:linked-files', value: pkg.files.join(' ') },
       { name: 'detcheck:debian-source', value: `${pkg.source} ${pkg.sourceVersion}` },
       ...(pkg.builtUsing ? [{ name: 'detcheck:debian-built-using', value: pkg.builtUsing }] : []),
@@ -159,7 +159,7 @@ for (const argument of files) {
   } else if (role === 'program' || role === 'page') {
     const linked = JSON.parse(readFileSync(linkedPath, 'utf8'));
     const ref = `${file}#detcheck`;
-    inside.push(detcheck(ref, 'the program', linked.static.map((pkg) => debComponent(pkg, `${file}#${debPurl(pkg)}`, 'static'))));
+    inside.push(detcheck(ref, 'the program', linked.static.map((pkg) => debComponent(pkg, `${file}#${debPurl(pkg)}`))));
     const needs = [];
     if (linked.dynamic.length > 0) {
       if (!/\.(deb|rpm)$/.test(file)) {
