@@ -9,8 +9,20 @@ if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$" AND NOT CPACK_DETCHECK_SYSTEM STREQUAL 
 endif()
 # The times inside the package (of its files, of the archive's members, of
 # its gzip headers) come from SOURCE_DATE_EPOCH: the builder's own where it
-# is set and not empty, else the time that configure chose for this build,
-# so that two packages of a commit are the same.
+# is set and not empty; else, in a git checkout, the time of the commit
+# checked out, asked for now rather than at configure, so that a new commit
+# does not configure again; else the release date. Two packages of one
+# commit are the same.
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
-  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_DETCHECK_SOURCE_DATE_EPOCH})
+  set(commit_time "")
+  if(CPACK_DETCHECK_GIT AND EXISTS "${CPACK_DETCHECK_SOURCE_DIR}/.git")
+    execute_process(COMMAND "${CPACK_DETCHECK_GIT}" log -1 --format=%ct
+      WORKING_DIRECTORY "${CPACK_DETCHECK_SOURCE_DIR}"
+      OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(commit_time MATCHES "^[0-9]+$")
+    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+  else()
+    set(ENV{SOURCE_DATE_EPOCH} ${CPACK_DETCHECK_RELEASE_EPOCH})
+  endif()
 endif()

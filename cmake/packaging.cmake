@@ -88,7 +88,10 @@ set(CPACK_DETCHECK_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 # CPack reads this as it starts each package: it sets the time stamped
 # inside the package.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_options.cmake)
-set(CPACK_DETCHECK_SOURCE_DATE_EPOCH ${DETCHECK_SOURCE_DATE_EPOCH})
+set(CPACK_DETCHECK_RELEASE_EPOCH ${DETCHECK_RELEASE_EPOCH})
+set(CPACK_DETCHECK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+find_package(Git QUIET)
+set(CPACK_DETCHECK_GIT "${GIT_EXECUTABLE}")
 
 # CPack labels a Debian package with the architecture of the machine it runs
 # on, and dpkg-shlibdeps looks for libraries where that machine keeps them.

@@ -71,6 +71,14 @@ if [ -n "$signing_key" ] && [ ! -f "$signing_key" ]; then
 fi
 
 version=$(bash scripts/version.sh) || fail "no version in CMakeLists.txt"
+# The changelog's top entry, from which both packages' changelogs are made,
+# must be this version's, so that no package goes out with a stale entry.
+# Its date is the release date: the manual page's, and the packages' time
+# where they are built outside git.
+changelog_version=$(sed -n '1s/^detcheck (\([^)]*\)).*/\1/p' packaging/debian/changelog)
+if [ "$changelog_version" != "$version" ]; then
+  fail "packaging/debian/changelog begins with version ${changelog_version:-(none)}, but CMakeLists.txt has version $version: add the new version's entry at the top of the changelog, dated as the release"
+fi
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 fi

@@ -29,7 +29,8 @@ chmod +x "$stubs/gzip"
 #   file     OUTDIR is a file;
 #   changed  the clone has a change not committed;
 #   fails    gzip fails, so that the first step fails;
-#   jobs     JOBS is 0.
+#   jobs     JOBS is 0;
+#   stale    a commit raises the version, and the changelog has no entry for it.
 rows=(
   # a failing step was once silent: its log, its name and the refusal shown;
   # and the folders made on the way to OUTDIR were once left behind
@@ -42,6 +43,8 @@ rows=(
   "changes not committed|changed|out|release.sh: no release made; this checkout has changes not committed|absent"
   # a JOBS that make would misread, or read as no limit at all
   "JOBS of 0|jobs|out|release.sh: no release made; JOBS is not a number of compiles above 0: 0|absent"
+  # packages would go out with the last version's changelog entry at their top
+  "changelog behind the version|stale|out|release.sh: no release made; packaging/debian/changelog begins with version 1.0.0, but CMakeLists.txt has version 9.9.9: add the new version's entry at the top of the changelog, dated as the release|absent"
 )
 
 # What OUTDIR holds: "absent", or the names of its files (or its own name,
@@ -71,6 +74,10 @@ for row in "${rows[@]}"; do
     changed) echo change >> "$here/detcheck/README.md" ;;
     fails) path=$stubs:$PATH ;;
     jobs) jobs=0 ;;
+    stale)
+      sed -i 's/^project(detcheck VERSION [0-9.]*/project(detcheck VERSION 9.9.9/' "$here/detcheck/CMakeLists.txt"
+      git -C "$here/detcheck" -c user.name=test -c user.email=test@example.org commit -qam "Raise the version"
+      ;;
   esac
   out=${out/#HERE/$here}
   out_path=$out

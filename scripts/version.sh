@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints detcheck's version, from the project() line of CMakeLists.txt
-# (which configure checks against the changelog's top entry); every script
+# (which release.sh checks against the changelog's top entry); every script
 # that needs it asks here.
 #   bash scripts/version.sh
 set -euo pipefail
