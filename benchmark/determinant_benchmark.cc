@@ -24,7 +24,7 @@ std::int32_t floor_by(const MatrixBuffer& matrix) {
 // The floor at the widest width this processor has.
 std::int32_t floor_here(const MatrixBuffer& matrix) {
   const std::uint32_t seed = static_cast<std::uint32_t>(matrix[1]);
-  return to_int32(multiply_add_floor(widest_variant_here(), PRODUCTS_12, seed));
+  return to_int32(multiply_add_floor(widest_variant_for(features_here()), PRODUCTS_12, seed));
 }
 
 // The fast form with one build of its hot loop.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "arith/determinant.h"
+#include "arith/variant.h"
 
 // 12! products for every determinant of order 12.
 constexpr std::uint32_t PRODUCTS_12 = 479001600;

@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, DeterminantVariant, testing::ValuesIn(VARIANT
 // processor's features tells.
 TEST(Determinant, ChoosesTheVariantExpectedOnThisProcessor) {
   if (named_variant() != nullptr) {
-    EXPECT_EQ(testing::PrintToString(widest_variant_here()), named_variant());
+    EXPECT_EQ(testing::PrintToString(widest_variant_for(features_here())), named_variant());
     return;
   }
   CpuFeatures listed{};
@@ -302,7 +302,7 @@ TEST(Determinant, ChoosesTheVariantExpectedOnThisProcessor) {
     SCOPED_TRACE(testing::PrintToString(variant));
     EXPECT_EQ(variant_runs_here(variant), variant_built(variant) && runs_on(variant, listed));
   }
-  EXPECT_EQ(widest_variant_here(), widest_variant_for(listed));
+  EXPECT_EQ(widest_variant_for(features_here()), widest_variant_for(listed));
 }
 
 // The hot loop, from order 5 on, must only read the buffer, however often
