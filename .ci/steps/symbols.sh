@@ -2,10 +2,9 @@
 # Checks that each build of the hot loop exports its entry point alone.
 #   bash .ci/steps/symbols.sh [BUILD_TREE]
 # With no tree given, configures and builds build-ci/default, the README's
-# tree (see readme_test.sh). Each build of
-# the hot loop, product_sum_NAME, may export nothing but product_sum_NAME
-# (and the plain build, the tables they all share): a helper of theirs with
-# external linkage could be taken by the linker from a build for another
+# tree (see readme_test.sh). Each build of the hot loop, product_sum_NAME,
+# may export nothing but product_sum_NAME: a helper of theirs with external
+# linkage could be taken by the linker from a build for another
 # instruction set. The builds found must be those the tree was configured
 # with: the plain one alone on aarch64 or with -DDETCHECK_VECTOR_VARIANTS=OFF,
 # and the AVX2 and AVX-512 ones beside it on x86-64.
@@ -23,7 +22,7 @@ found=()
 for object in $(find "$dir" -path '*detcheck_core.dir*' -name 'product_sum_*.o' | sort); do
   name=$(basename "$object" .cc.o)
   exported=$(nm -g --defined-only -C "$object" | awk '{ sub(/\(.*/, "", $3); print $3 }' |
-    grep -vx -e "$name" -e "$([ "$name" = product_sum_plain ] && echo shared_tables)" || true)
+    grep -vx -e "$name" || true)
   [ -z "$exported" ] || { echo "$object exports: ${exported//$'\n'/ }" >&2; exit 1; }
   found+=("${name#product_sum_}")
 done

@@ -15,5 +15,5 @@ LaneTables<Lanes8> avx2_lanes;
 }  // namespace
 
 std::uint32_t product_sum_avx2(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_over_arrangements<Lanes8, AVX2_ACCUMULATORS>(n, matrix, shared_tables, avx2_lanes);
+  return sum_over_arrangements<Lanes8, AVX2_ACCUMULATORS>(n, matrix, avx2_lanes);
 }

@@ -15,6 +15,5 @@ LaneTables<Lanes16> avx512_lanes;
 }  // namespace
 
 std::uint32_t product_sum_avx512(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_over_arrangements<Lanes16, AVX512_ACCUMULATORS>(n, matrix, shared_tables,
-                                                             avx512_lanes);
+  return sum_over_arrangements<Lanes16, AVX512_ACCUMULATORS>(n, matrix, avx512_lanes);
 }

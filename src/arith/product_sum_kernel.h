@@ -5,14 +5,14 @@
 // product_sum_test.cc, which counts the products the loop forms. Every
 // function here has internal linkage, inside an unnamed namespace, so that
 // the linker never takes a copy built for one instruction set in place of
-// another; only SharedTables, the one object all the builds share, is
-// declared outside it.
+// another. What does not depend on the lanes, the set-up of the tables of
+// plain numbers, is in hot_loop_setup.cc, built once for the baseline.
 //
 // Its tables live in static storage, not on the stack, so that a call needs
-// only a small frame: one SharedTables for every build, defined in
-// product_sum_plain.cc, and one LaneTables in each build, whose entries are
-// that build's vectors. A call sets up all that it reads and keeps nothing
-// for the next; the program has one thread, so one set of tables is enough.
+// only a small frame: one SharedTables for every build, and one LaneTables
+// in each build, whose entries are that build's vectors. A call sets up all
+// that it reads and keeps nothing for the next; the program has one
+// thread, so one set of tables is enough.
 //
 // Every product is formed and added, n! of them for every call; what makes
 // it fast is sharing the work around each product, not skipping any.
@@ -43,166 +43,10 @@
 #include <cstring>
 #include <utility>
 
-#include "arith/plain_changes.h"
-#include "arith/product_sum.h"
-
-// Row and column numbers 0 to MAX_ORDER + 1: a bound on either side.
-constexpr std::int32_t ROW_BOUNDS = MAX_ORDER + 2;
-
-// The matrix's elements as unsigned values, indexed from 1 like the rows.
-using Elements = std::uint32_t[ROW_BOUNDS][ROW_BOUNDS];
+#include "arith/hot_loop_setup.h"
 
 // NOLINTNEXTLINE(cert-dcl59-cpp): each build of the hot loop has a copy of its own.
 namespace {
-
-constexpr std::int32_t binomial(std::int32_t n, std::int32_t k) {
-  std::int32_t result = 1;
-  for (std::int32_t i = 1; i <= k; ++i) result = result * (n - k + i) / i;
-  return result;
-}
-
-// Nodes of the row-set tree (below) for order n.
-constexpr std::int32_t tree_nodes(std::int32_t n) {
-  std::int32_t nodes = 1;
-  for (std::int32_t k = 1; k <= TOP_COLUMNS; ++k) nodes += binomial(n - TOP_COLUMNS + k, k);
-  return nodes;
-}
-
-// Run s between top rows a and b, for s < RUNS and a, b < ROW_BOUNDS: its
-// cell in the flat run tables (see tabulate_runs).
-constexpr std::int32_t run_cell(std::int32_t s, std::int32_t a, std::int32_t b) {
-  return (s * ROW_BOUNDS + a) * ROW_BOUNDS + b;
-}
-
-}  // namespace
-
-// Runs of lower rows around the top rows.
-constexpr std::int32_t RUNS = TOP_COLUMNS + 1;
-// Row sets of the largest order, and orders of the top columns.
-constexpr std::int32_t MAX_ROW_SETS = binomial(MAX_ORDER, TOP_COLUMNS);
-constexpr std::int32_t TOP_ORDERS = static_cast<std::int32_t>(permutations(TOP_COLUMNS));
-// The most lower columns an order has.
-constexpr std::int32_t MAX_LOWER = MAX_ORDER - TOP_COLUMNS;
-constexpr std::int32_t MAX_NODES = tree_nodes(MAX_ORDER);
-constexpr std::int32_t RUN_CELLS = RUNS * ROW_BOUNDS * ROW_BOUNDS;
-
-// The row sets as a tree. Node 0 is the root; level k, from 1 to
-// TOP_COLUMNS, holds every p1 < ... < pk that can still be completed to a
-// row set, in lexicographic order, each under its p1 < ... < pk-1. The last
-// level, the leaves, holds the row sets. Each level comes after the one
-// above it, so one pass in node order meets every parent before its
-// children. Each field is indexed by node.
-struct RowSetTree {
-  std::int32_t parent[MAX_NODES];
-  std::int32_t level[MAX_NODES];  // its level k
-  std::int32_t row[MAX_NODES];    // its last top row pk
-  // The run cell of the run between pk-1 and pk, with p0 = 0.
-  std::int32_t run[MAX_NODES];
-  // (p1 - 1) + ... + (pk - k): the lower rows above each of its top rows.
-  std::int32_t inversions[MAX_NODES];
-};
-
-// top[c][j]: the top factor of row set c (the c-th leaf) and top order j.
-using TopFactors = std::uint32_t[MAX_ROW_SETS][TOP_ORDERS];
-
-// The tables whose entries are plain numbers, the same for every build.
-struct SharedTables {
-  Elements elements;
-  RowSetTree tree;
-  std::uint32_t partial[MAX_NODES];  // products of the top elements, node by node
-  TopFactors top;
-};
-extern SharedTables shared_tables;
-
-// NOLINTNEXTLINE(cert-dcl59-cpp): each build of the hot loop has a copy of its own.
-namespace {
-
-// Builds the row-set tree for order n; returns the number of nodes.
-constexpr std::int32_t build_row_set_tree(std::int32_t n, RowSetTree& tree) {
-  tree.parent[0] = tree.level[0] = tree.row[0] = tree.run[0] = tree.inversions[0] = 0;
-  std::int32_t nodes = 1;
-  std::int32_t level_start = 0;  // the nodes of the level above
-  for (std::int32_t k = 1; k <= TOP_COLUMNS; ++k) {
-    const std::int32_t level_end = nodes;
-    for (std::int32_t parent = level_start; parent < level_end; ++parent) {
-      const std::int32_t above = tree.row[parent];
-      for (std::int32_t row = above + 1; row <= n - TOP_COLUMNS + k; ++row) {
-        tree.parent[nodes] = parent;
-        tree.level[nodes] = k;
-        tree.row[nodes] = row;
-        tree.run[nodes] = run_cell(k - 1, above, row);
-        tree.inversions[nodes] = tree.inversions[parent] + row - k;
-        ++nodes;
-      }
-    }
-    level_start = level_end;
-  }
-  return nodes;
-}
-
-// The tree for order n as it is built at compile time: its nodes, or with
-// `leaves_only` the nodes of its last level.
-constexpr std::int32_t built_tree_nodes(std::int32_t n, bool leaves_only) {
-  RowSetTree tree{};
-  const std::int32_t nodes = build_row_set_tree(n, tree);
-  std::int32_t counted = 0;
-  for (std::int32_t v = 0; v < nodes; ++v) {
-    if (!leaves_only || tree.level[v] == TOP_COLUMNS) ++counted;
-  }
-  return counted;
-}
-
-// Each table against what the code below writes into it, for every order
-// from TOP_COLUMNS to MAX_ORDER (all of them grow with the order).
-static_assert(built_tree_nodes(MAX_ORDER, false) == MAX_NODES,
-              "the row-set tree must fill its table exactly");
-static_assert(built_tree_nodes(MAX_ORDER, true) == MAX_ROW_SETS,
-              "each leaf of the tree is a row set with a row of top factors");
-static_assert(run_cell(RUNS - 1, MAX_ORDER, MAX_ORDER + 1) < RUN_CELLS,
-              "the last run, below row MAX_ORDER, has a cell");
-static_assert(TOP_COLUMNS < PERM_SLOTS && MAX_LOWER < PERM_SLOTS,
-              "the top orders and the lower arrangements run by plain changes");
-
-// Copies the elements of the matrix of order n out of its buffer.
-// NOLINTNEXTLINE(misc-definitions-in-headers): internal linkage, a copy for each build.
-void load_elements(std::int32_t n, const MatrixBuffer& matrix, Elements& elements) {
-  for (std::int32_t i = 1; i <= n; ++i) {
-    for (std::int32_t j = 1; j <= n; ++j) {
-      elements[i][j] = static_cast<std::uint32_t>(matrix[(i - 1) * n + j]);
-    }
-  }
-}
-
-// Tabulates every top factor: the product of the elements at the top rows
-// p1..pt and the top columns in order j, signed by the parity of all of the
-// permutation but its lower arrangement. The tree shares the products of
-// p1..pk between row sets.
-// NOLINTNEXTLINE(misc-definitions-in-headers): internal linkage, a copy for each build.
-void tabulate_top_factors(std::int32_t nodes, std::int32_t sets, SharedTables& shared) {
-  const Elements& elements = shared.elements;
-  const RowSetTree& tree = shared.tree;
-  std::uint32_t* const partial = shared.partial;
-  // The top orders by plain changes, so that order j has the parity of j.
-  std::int32_t columns[PERM_SLOTS];
-  for (std::int32_t k = 0; k < PERM_SLOTS; ++k) columns[k] = k;
-  LevelArray counter;
-  LevelArray direction;
-  start_plain_changes(counter, direction);
-  partial[0] = 1;
-  const std::int32_t first_leaf = nodes - sets;
-  for (std::int32_t j = 0; j < TOP_ORDERS; ++j) {
-    if (j > 0) apply_next_swap(counter, direction, TOP_COLUMNS, columns);
-    for (std::int32_t v = 1; v < nodes; ++v) {
-      partial[v] = partial[tree.parent[v]] * elements[tree.row[v]][columns[tree.level[v]]];
-    }
-    // Every top column is smaller than every lower one, so each lower
-    // column placed above a top row is one more inversion.
-    for (std::int32_t c = 0; c < sets; ++c) {
-      const std::int32_t v = first_leaf + c;
-      shared.top[c][j] = (tree.inversions[v] + j) % 2 != 0 ? 0u - partial[v] : partial[v];
-    }
-  }
-}
 
 // A batch handles one lower arrangement in each lane of V, which is either
 // std::uint32_t (one lane) or a vector of them.
@@ -345,12 +189,12 @@ template <typename V, std::size_t ACCUMULATORS>
 // TOP_COLUMNS..MAX_ORDER, which the tables do not fit, gives 0.
 template <typename V, std::size_t ACCUMULATORS>
 std::uint32_t sum_over_arrangements(std::int32_t n, const MatrixBuffer& matrix,
-                                    SharedTables& shared, LaneTables<V>& lanes) {
+                                    LaneTables<V>& lanes) {
   if (n < TOP_COLUMNS || n > MAX_ORDER) return 0;
-  load_elements(n, matrix, shared.elements);
-  const std::int32_t nodes = build_row_set_tree(n, shared.tree);
-  const std::int32_t sets = binomial(n, TOP_COLUMNS);
-  tabulate_top_factors(nodes, sets, shared);
+  set_up_shared_tables(n, matrix);
+  const SharedTables& shared = shared_tables;
+  const std::int32_t nodes = shared.nodes;
+  const std::int32_t sets = shared.sets;
 
   const std::int32_t m = n - TOP_COLUMNS;
   LevelArray counter;

@@ -31,9 +31,6 @@ LaneTables<PlainLanes> plain_lanes;
 
 }  // namespace
 
-SharedTables shared_tables;
-
 std::uint32_t product_sum_plain(std::int32_t n, const MatrixBuffer& matrix) {
-  return sum_over_arrangements<PlainLanes, PLAIN_ACCUMULATORS>(n, matrix, shared_tables,
-                                                               plain_lanes);
+  return sum_over_arrangements<PlainLanes, PLAIN_ACCUMULATORS>(n, matrix, plain_lanes);
 }

@@ -39,8 +39,8 @@ TEST(ProductSum, FormsEveryProductWithAMultiplicationOfItsOwn) {
     MatrixBuffer matrix;
     fill_random(matrix, n, random);
     products_formed = 0;
-    const std::uint32_t sum = sum_over_arrangements<CountingLane, COUNTING_ACCUMULATORS>(
-        n, matrix, shared_tables, counting_lanes);
+    const std::uint32_t sum =
+        sum_over_arrangements<CountingLane, COUNTING_ACCUMULATORS>(n, matrix, counting_lanes);
     EXPECT_EQ(products_formed, static_cast<std::uint64_t>(permutations(n)));
     EXPECT_EQ(to_int32(sum), berkowitz_determinant(matrix));
   }
@@ -54,9 +54,9 @@ TEST(ProductSum, RefusesOrdersOutsideItsTables) {
     MatrixBuffer matrix;
     fill_matrix(matrix, square_shape(n), {});
     products_formed = 0;
-    EXPECT_EQ((sum_over_arrangements<CountingLane, COUNTING_ACCUMULATORS>(n, matrix, shared_tables,
-                                                                          counting_lanes)),
-              0u);
+    EXPECT_EQ(
+        (sum_over_arrangements<CountingLane, COUNTING_ACCUMULATORS>(n, matrix, counting_lanes)),
+        0u);
     EXPECT_EQ(products_formed, 0u);
   }
 }
