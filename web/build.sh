@@ -25,7 +25,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Asyncify instruments only what can reach fd_read, the one call that
 # waits, so the determinant's loop runs as it was compiled; -O2 then
-# optimises the result, and --strip-debug drops the function names.
+# optimises the result, keeping the function names (-g) by which the
+# hot loop's batch function is checked to be still a call of its own (see
+# product_sum_kernel.h); then --strip-debug drops them.
 wasm-opt "$program" --asyncify --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read \
-  --enable-simd -O2 --strip-debug --strip-producers -o "$scratch/detcheck.wasm"
+  --enable-simd -O2 -g -o "$scratch/named.wasm"
+bash "$web/../scripts/check_batch_call.sh" "$scratch/named.wasm" >/dev/null
+wasm-opt "$scratch/named.wasm" --enable-simd --strip-debug --strip-producers -o "$scratch/detcheck.wasm"
 node "$web/bundle.mjs" "$scratch/detcheck.wasm" "$out" ${notices:+"$notices"}

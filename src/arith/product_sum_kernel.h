@@ -158,10 +158,10 @@ void sum_lane_products(const V* run_products, std::int32_t sets, const TopFactor
 // Never inlined, so that the work is a call per batch: an engine that runs
 // WebAssembly first with a quick compiler, and then with an optimising one,
 // can switch only between calls, and a determinant that is a single call
-// would run at the quick compiler's speed to its end. It is called from two
-// places, which also keeps it a function of its own through binaryen
-// (clang runs its wasm-opt after linking, where it is installed), which
-// inlines any function that has a single call.
+// would run at the quick compiler's speed to its end. Binaryen, which
+// optimises the module again after the link, takes no such attribute:
+// that it leaves the function apart is checked on the built module and on
+// the page's (scripts/check_batch_call.sh).
 template <typename V, std::size_t ACCUMULATORS>
 [[gnu::noinline]] std::uint32_t sum_arrangement_batch(std::int32_t n, std::int32_t nodes,
                                                       std::int32_t sets, const SharedTables& shared,
