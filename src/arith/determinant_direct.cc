@@ -1,4 +1,4 @@
-// The determinant in its direct form: the path for orders below the hot loop's.
+// The direct form: each permutation by one swap, its product formed afresh.
 #include "arith/determinant_direct.h"
 
 #include "matrix/wrap.h"

@@ -1,4 +1,4 @@
-// The orders the determinant takes, and its refusal of the others.
+// An order outside MIN_ORDER..MAX_ORDER draws one line, naming the limits users know.
 #include "arith/determinant_order.h"
 
 #include "matrix/console.h"

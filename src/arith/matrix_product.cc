@@ -1,4 +1,4 @@
-// The matrix product of two buffers, into a third.
+// The product by rows and columns, each sum wrapping, checked against the buffers first.
 #include "arith/matrix_product.h"
 
 #include "matrix/console.h"

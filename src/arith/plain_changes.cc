@@ -1,4 +1,4 @@
-// Plain changes: every permutation in turn, each one neighbour swap from the last.
+// Plain changes by a counter and a direction for each level, swept up and down in turn.
 #include "arith/plain_changes.h"
 
 void start_plain_changes(LevelArray& counter, LevelArray& direction) {

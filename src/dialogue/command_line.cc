@@ -1,4 +1,4 @@
-// The command line: the options that come before the dialogue.
+// How the options are taken: GNU's long options and their prefixes, --help and --version.
 #include "dialogue/command_line.h"
 
 #include <cstdio>

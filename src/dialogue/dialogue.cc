@@ -1,4 +1,4 @@
-// The dialogue: ask for a size, read two matrices, show the determinants.
+// The dialogue's loop: a size read and checked, then the matrices, the product and the lines.
 #include "dialogue/dialogue.h"
 
 #include <cstdint>

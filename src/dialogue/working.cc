@@ -1,4 +1,4 @@
-// The working that --terms shows: every term of a determinant, and the identity.
+// The working laid out: each term's line in columns wide enough for the widest entry.
 #include "dialogue/working.h"
 
 #include <cstdio>

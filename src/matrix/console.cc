@@ -1,4 +1,4 @@
-// The console: line-writes, formatted writes and hand-made formatted reads.
+// The console over stdio: one character of lookahead, and the first failure kept.
 #include "matrix/console.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-// Matrix display: a matrix as a table of right-aligned columns.
+// The display: one field width from the largest magnitude, every row in that width.
 #include "matrix/matrix_display.h"
 
 #include "matrix/console.h"

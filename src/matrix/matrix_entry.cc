@@ -1,4 +1,4 @@
-// Matrix entry: a square matrix typed in number by number, with prompts.
+// Entry: a prompt for each number by its place in its row, then a read into the buffer.
 #include "matrix/matrix_entry.h"
 
 #include "matrix/console.h"

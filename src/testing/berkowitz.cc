@@ -1,4 +1,4 @@
-// Test helper: the determinant by Berkowitz's method.
+// Berkowitz's method as products of Toeplitz matrices, wrapping as the program does.
 #include "testing/berkowitz.h"
 
 #include "matrix/wrap.h"

@@ -1,4 +1,4 @@
-// Test helper: runs the console on a given input and collects its output.
+// The console pointed at temporary files: the input written first, the output read after.
 #include "testing/console_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Test helper: runs the built program on an input and collects what it did.
+// The program started through sh and timeout, its input and output in scratch files.
 #include "testing/program_runner.h"
 
 #include <gtest/gtest.h>
