@@ -28,9 +28,11 @@ const DETERMINANT_SHOWN = /Determinant value = -?\d+\n/;
 const LIMIT_MS = 60000;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const spread = (values) => `${Math.min(...values).toFixed(1)}\u2013${Math.max(...values).toFixed(1)}`;
+const spread = (values) =>
+  `${Math.min(...values).toFixed(1)}\u2013${Math.max(...values).toFixed(1)}`;
 const figure = (values) => `${median(values).toFixed(1)} (${spread(values)})`;
-const ratioFigure = (values) => `${median(values).toFixed(2)}x (${Math.min(...values).toFixed(2)}\u2013${Math.max(...values).toFixed(2)})`;
+const ratioFigure = (values) =>
+  `${median(values).toFixed(2)}x (${Math.min(...values).toFixed(2)}\u2013${Math.max(...values).toFixed(2)})`;
 
 // Runs in the engine itself, so it refers to nothing outside: compiles the
 // benchmark's module from BASE64, warms both exports, then times ROUNDS of
@@ -79,8 +81,17 @@ async function firstDeterminantUnderNode(program, { sizePrompt, lines }) {
   // Through cat: the program's standard input is then a pipe, as a shell
   // gives it, which wasi_run.mjs opens again to read it as it blocks;
   // Node's own socket cannot be opened again, and a read finds it empty.
-  const child = spawn('sh', ['-c', 'cat | exec "$0" --no-warnings "$1" "$2"', execPath,
-    join(SOURCE, 'scripts', 'wasi_run.mjs'), program], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const child = spawn(
+    'sh',
+    [
+      '-c',
+      'cat | exec "$0" --no-warnings "$1" "$2"',
+      execPath,
+      join(SOURCE, 'scripts', 'wasi_run.mjs'),
+      program,
+    ],
+    { stdio: ['pipe', 'pipe', 'inherit'] },
+  );
   let output = '';
   let heard = () => {};
   child.stdout.setEncoding('utf8');
@@ -88,21 +99,35 @@ async function firstDeterminantUnderNode(program, { sizePrompt, lines }) {
     output += chunk;
     heard();
   });
-  const until = (accepts) => new Promise((done, fail) => {
-    const timer = setTimeout(() => fail(new Error('the program under Node did not answer in time')), LIMIT_MS);
-    heard = () => {
-      if (!accepts(output)) return;
-      clearTimeout(timer);
-      done(performance.now());
-    };
-    heard();
-  });
+  const until = (accepts) =>
+    new Promise((done, fail) => {
+      const timer = setTimeout(
+        () => fail(new Error('the program under Node did not answer in time')),
+        LIMIT_MS,
+      );
+      heard = () => {
+        if (!accepts(output)) return;
+        clearTimeout(timer);
+        done(performance.now());
+      };
+      heard();
+    });
   const prompts = (count) => (text) => text.split(sizePrompt).length > count;
   await until(prompts(1));
   const start = performance.now();
-  child.stdin.write(lines.slice(0, 13).map((line) => `${line}\n`).join(''));
+  child.stdin.write(
+    lines
+      .slice(0, 13)
+      .map((line) => `${line}\n`)
+      .join(''),
+  );
   const shown = await until((text) => DETERMINANT_SHOWN.test(text));
-  child.stdin.write(lines.slice(13).map((line) => `${line}\n`).join(''));
+  child.stdin.write(
+    lines
+      .slice(13)
+      .map((line) => `${line}\n`)
+      .join(''),
+  );
   const end = await until(prompts(2));
   child.stdin.end('0x0\n');
   await new Promise((done) => child.on('close', done));
@@ -157,12 +182,14 @@ async function firstPassInPage(browser, url) {
   try {
     const deadline = Date.now() + LIMIT_MS;
     while (!(await tab.evaluate(() => window.exampleUsable('example-twelve')))) {
-      if (Date.now() > deadline) throw new Error('the page did not come to its size prompt in time');
+      if (Date.now() > deadline)
+        throw new Error('the page did not come to its size prompt in time');
       await new Promise((done) => setTimeout(done, 20));
     }
     const prompt = await tab.evaluate(() => window.firstWait());
     const passes = [];
-    for (let pass = 0; pass < 3; pass++) passes.push(await tab.evaluate(() => window.timedExample('example-twelve')));
+    for (let pass = 0; pass < 3; pass++)
+      passes.push(await tab.evaluate(() => window.timedExample('example-twelve')));
     return { first: passes[0], nextTwo: (passes[1] + passes[2]) / 2, prompt };
   } finally {
     await tab.close();
@@ -176,7 +203,10 @@ async function fromThePage() {
   const script = await readFile(join(SOURCE, 'web', 'page.js'), 'utf8');
   const generator = script.match(/^function twelveByTwelve\(\) \{$[^]*?^\}$/m);
   if (!generator) throw new Error('web/page.js has no function twelveByTwelve');
-  return { sizePrompt: sizePrompt(), lines: passLines(new Function(`${generator[0]}\nreturn twelveByTwelve();`)()) };
+  return {
+    sizePrompt: sizePrompt(),
+    lines: passLines(new Function(`${generator[0]}\nreturn twelveByTwelve();`)()),
+  };
 }
 
 function options() {
@@ -184,24 +214,37 @@ function options() {
   const settings = { rounds: 11, runs: 5, engines: [] };
   const rest = [];
   for (let i = 0; i < words.length; i++) {
-    if (words[i] === '--rounds' || words[i] === '--runs') settings[words[i].slice(2)] = Number(words[++i]);
+    if (words[i] === '--rounds' || words[i] === '--runs')
+      settings[words[i].slice(2)] = Number(words[++i]);
     else rest.push(words[i]);
   }
   const [tree, page, ...engines] = rest;
   const unknown = engines.filter((engine) => !ALL_ENGINES.includes(engine));
   if (!tree || !page || unknown.length > 0 || !(settings.rounds > 0) || !(settings.runs > 0)) {
-    console.error(`usage: node benchmark/wasm_benchmark.mjs TREE PAGE [${ALL_ENGINES.join('|')}...] [--rounds N] [--runs N]`);
+    console.error(
+      `usage: node benchmark/wasm_benchmark.mjs TREE PAGE [${ALL_ENGINES.join('|')}...] [--rounds N] [--runs N]`,
+    );
     exit(2);
   }
-  return { ...settings, tree: resolve(tree), page: resolve(page), engines: engines.length > 0 ? engines : ALL_ENGINES };
+  return {
+    ...settings,
+    tree: resolve(tree),
+    page: resolve(page),
+    engines: engines.length > 0 ? engines : ALL_ENGINES,
+  };
 }
 
 const settings = options();
-const module = (await readFile(join(settings.tree, 'detcheck_wasm_benchmark.wasm'))).toString('base64');
+const module = (await readFile(join(settings.tree, 'detcheck_wasm_benchmark.wasm'))).toString(
+  'base64',
+);
 const pageTexts = await fromThePage();
 const scratch = await mkdtemp(join(tmpdir(), 'detcheck-benchmark-'));
 const hooked = join(scratch, 'page.html');
-await writeFile(hooked, (await readFile(settings.page, 'utf8')).replace('<head>', `<head>\n${PAGE_HOOK}`));
+await writeFile(
+  hooked,
+  (await readFile(settings.page, 'utf8')).replace('<head>', `<head>\n${PAGE_HOOK}`),
+);
 
 const determinants = new Set();
 const kernelRows = [];
@@ -213,7 +256,9 @@ try {
     if (engine === 'node') {
       times = await timeKernelAndFloor(module, settings.rounds);
       for (let run = 0; run < settings.runs; run++) {
-        firsts.push(await firstDeterminantUnderNode(join(settings.tree, 'detcheck.wasm'), pageTexts));
+        firsts.push(
+          await firstDeterminantUnderNode(join(settings.tree, 'detcheck.wasm'), pageTexts),
+        );
       }
     } else {
       const browser = await launch(engine);
@@ -221,21 +266,35 @@ try {
         const tab = await browser.open('about:blank', VIEWPORT);
         times = await tab.evaluate(timeKernelAndFloor, module, settings.rounds);
         await tab.close();
-        for (let run = 0; run < settings.runs; run++) firsts.push(await firstPassInPage(browser, pathToFileURL(hooked).href));
+        for (let run = 0; run < settings.runs; run++)
+          firsts.push(await firstPassInPage(browser, pathToFileURL(hooked).href));
       } finally {
         await browser.close();
       }
     }
-    kernelRows.push([engine, figure(times.kernel), figure(times.floor), `${(median(times.kernel) / median(times.floor)).toFixed(2)}x`]);
+    kernelRows.push([
+      engine,
+      figure(times.kernel),
+      figure(times.floor),
+      `${(median(times.kernel) / median(times.floor)).toFixed(2)}x`,
+    ]);
     const first = firsts.map((run) => run.first);
     const nextTwo = firsts.map((run) => run.nextTwo);
     const ratios = firsts.map((run) => run.first / run.nextTwo);
     const prompt = engine === 'node' ? '' : figure(firsts.map((run) => run.prompt));
-    firstRows.push([engine === 'node' ? 'node (determinant)' : `${engine} (pass)`, figure(first), figure(nextTwo),
-      ratioFigure(ratios), prompt]);
+    firstRows.push([
+      engine === 'node' ? 'node (determinant)' : `${engine} (pass)`,
+      figure(first),
+      figure(nextTwo),
+      ratioFigure(ratios),
+      prompt,
+    ]);
     // Not a timing: every engine must work out the same determinant.
     determinants.add(times.determinant);
-    if (determinants.size > 1) throw new Error(`${engine} works out the determinant as ${times.determinant}, not as the others do`);
+    if (determinants.size > 1)
+      throw new Error(
+        `${engine} works out the determinant as ${times.determinant}, not as the others do`,
+      );
   }
 } finally {
   await rm(scratch, { recursive: true, force: true });
@@ -246,7 +305,13 @@ const table = (title, head, rows) => {
   const line = (row) => `  ${row.map((cell, i) => cell.padEnd(widths[i])).join('  ')}`.trimEnd();
   console.log(`${title}\n${line(head)}\n${rows.map(line).join('\n')}`);
 };
-table(`measure: ms per 12x12 determinant, medians of ${settings.rounds} rounds side by side (least\u2013greatest)`,
-  ['engine', 'kernel', 'floor', 'ratio'], kernelRows);
-table(`measure: the first run against the next two, ms, medians of ${settings.runs} fresh starts (least\u2013greatest)`,
-  ['engine', 'first', 'next two, mean', 'ratio', 'prompt at'], firstRows);
+table(
+  `measure: ms per 12x12 determinant, medians of ${settings.rounds} rounds side by side (least\u2013greatest)`,
+  ['engine', 'kernel', 'floor', 'ratio'],
+  kernelRows,
+);
+table(
+  `measure: the first run against the next two, ms, medians of ${settings.runs} fresh starts (least\u2013greatest)`,
+  ['engine', 'first', 'next two, mean', 'ratio', 'prompt at'],
+  firstRows,
+);

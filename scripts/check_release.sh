@@ -17,8 +17,8 @@
 # runs a recorded session under Node's WASI; and the page, one HTML file,
 # holds them too and passes its test in headless Chromium. Needs, beside
 # what the release needs, qemu-user and chromium (bash scripts/packages.sh
-# --apt release cross web), and the npm registry, unless web/node_modules
-# already holds the packages of web/package-lock.json (npm ci in web/).
+# --apt release cross web), and the npm registry, unless node_modules
+# already holds the packages of package-lock.json (npm ci).
 set -euo pipefail
 release=$(cd "${1:?usage: scripts/check_release.sh DIR}" && pwd)
 public_key=
@@ -67,10 +67,10 @@ else
   echo "release: unsigned"
 fi
 
-# The bill of materials, checked with the CycloneDX library of web/'s lock
-# file, which npm installs from the npm registry where web/node_modules
+# The bill of materials, checked with the CycloneDX library of the lock
+# file, which npm installs from the npm registry where node_modules
 # lacks it.
-[ -d web/node_modules/@cyclonedx/cyclonedx-library ] || (cd web && npm ci --no-audit --no-fund)
+[ -d node_modules/@cyclonedx/cyclonedx-library ] || npm ci --no-audit --no-fund
 node scripts/check_sbom.mjs "$release" "$release/detcheck-$version.cdx.json"
 
 # The source archive holds the commit's files, each once, and nothing else.
@@ -218,7 +218,7 @@ sed -n '/^<!--$/,/^-->$/p' "$release/detcheck-$version.html" > "$scratch/page-co
 check_notices "$scratch/page-comment" "the WASI C library"
 echo "WebAssembly module and page: the notices of the WASI C library"
 bash scripts/check_program.sh "release's WebAssembly module" node --no-warnings scripts/wasi_run.mjs "$module"
-# The browser test drives Chromium with puppeteer-core, from web/node_modules.
+# The browser test drives Chromium with puppeteer-core, from node_modules.
 node web/browser_test.mjs "$release/detcheck-$version.html" chromium
 echo "page: works in Chromium, opened from the disk"
 echo "check_release.sh: $release is release $version of this commit, and every file works"

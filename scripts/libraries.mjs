@@ -21,7 +21,7 @@ const debianSource = (pkg) =>
     ? `, built using the source packages ${pkg.builtUsing}: \`apt-get source NAME=VERSION\` ` +
       'fetches each of them'
     : `: \`apt-get source ${pkg.source}=${pkg.sourceVersion}\` fetches it`) +
-  ' on a Debian machine, and Debian\'s snapshot archive keeps every version it has published.';
+  " on a Debian machine, and Debian's snapshot archive keeps every version it has published.";
 
 // glibc: the release links only its start-up files (Scrt1.o, crti.o,
 // crtn.o) into the packages' programs, which load the system's C library.
@@ -31,7 +31,8 @@ const glibc = {
   name: 'the GNU C Library (glibc)',
   licence: 'LGPL-2.1-or-later',
   texts: ['LGPL-2.1'],
-  asks: 'The GNU Lesser General Public License 2.1 (section 6) lets a program linked ' +
+  asks:
+    'The GNU Lesser General Public License 2.1 (section 6) lets a program linked ' +
     'with the library be passed on under terms of its own, provided that each copy ' +
     'says that the library is in it and is covered by this licence, comes with the ' +
     "licence's text, lets the user relink the program with a changed library, and " +
@@ -51,7 +52,8 @@ const musl = {
   name: 'musl, the C library, with its start-up files',
   licence: 'MIT AND BSD-2-Clause AND BSD-3-Clause AND ISC AND SunPro',
   texts: [],
-  asks: "musl's MIT licence, and the BSD, ISC and Sun licences of some of its parts, " +
+  asks:
+    "musl's MIT licence, and the BSD, ISC and Sun licences of some of its parts, " +
     'ask that their copyright notices and permission notices come with every copy ' +
     'of the program, in its documentation for a binary. Its public headers and ' +
     'start-up files need no notice at all.',
@@ -66,7 +68,8 @@ const libgcc = (what) => ({
   name: what,
   licence: 'GPL-3.0-or-later WITH GCC-exception-3.1',
   texts: ['GPL-3'],
-  asks: 'The GCC Runtime Library Exception 3.1 lets a program that GCC compiled, with ' +
+  asks:
+    'The GCC Runtime Library Exception 3.1 lets a program that GCC compiled, with ' +
     'these files linked in, be passed on under terms of its own: it asks nothing ' +
     'more, since the program went through an eligible compilation process (GCC with ' +
     'no plug-in that is not free).',
@@ -80,16 +83,20 @@ const LIBRARIES = {
   'libc6-dev': glibc,
   'libc6-dev-arm64-cross': { ...glibc, name: 'the GNU C Library (glibc), built for arm64' },
   'libgcc-12-dev': libgcc("GCC's support library (libgcc) and start-up files"),
-  'libgcc-12-dev-arm64-cross': libgcc("GCC's support library (libgcc) and start-up files, built for arm64"),
+  'libgcc-12-dev-arm64-cross': libgcc(
+    "GCC's support library (libgcc) and start-up files, built for arm64",
+  ),
   'gcc-mingw-w64-x86-64-posix': libgcc(
-    "GCC's support library (libgcc), its stack protector (libssp) and start-up files, for Windows"),
+    "GCC's support library (libgcc), its stack protector (libssp) and start-up files, for Windows",
+  ),
   'mingw-w64-x86-64-dev': {
     name: "the MinGW-w64 runtime, the C start-up code and Windows' import libraries",
     licence: 'ZPL-2.1',
     texts: [],
-    asks: 'The Zope Public License 2.1, the runtime\'s licence, asks that a program ' +
+    asks:
+      "The Zope Public License 2.1, the runtime's licence, asks that a program " +
       'passed on in binary form reproduce its copyright notice, conditions and ' +
-      'disclaimer in its documentation, and that its holders\' names not be used to ' +
+      "disclaimer in its documentation, and that its holders' names not be used to " +
       'promote it. Its start-up files are in the public domain. Its number formatting ' +
       '(gdtoa, linked here) is under the Lucent and David M. Gay licences, which ask ' +
       'that their notice appear in the documentation; so do the other permissive parts ' +
@@ -102,7 +109,8 @@ const LIBRARIES = {
     name: 'the WASI C library (wasi-libc), with the parts of musl it is built on',
     licence: 'CC0-1.0 AND MIT AND BSD-2-Clause',
     texts: [],
-    asks: 'Most of it is CC0 (no conditions). Its musl parts (MIT) and cloudlibc parts ' +
+    asks:
+      'Most of it is CC0 (no conditions). Its musl parts (MIT) and cloudlibc parts ' +
       '(BSD 2-clause) ask that their copyright notice and licence come with every copy, ' +
       'in the documentation for a binary.',
     meets: (pkg) =>

@@ -29,7 +29,9 @@ if (!existsSync(mapPath)) fail(`${mapPath}: no link map (configure with -DDETCHE
 const map = readFileSync(mapPath, 'utf8').split('\n');
 const cache = readFileSync(join(tree, 'CMakeCache.txt'), 'utf8');
 const cached = (name) => cache.match(new RegExp(`^${name}:[A-Z]+=(.*)$`, 'm'))?.[1] ?? '';
-const program = ['detcheck', 'detcheck.exe', 'detcheck.wasm'].map((name) => join(tree, name)).find(existsSync);
+const program = ['detcheck', 'detcheck.exe', 'detcheck.wasm']
+  .map((name) => join(tree, name))
+  .find(existsSync);
 if (!program) fail(`${tree}: no program`);
 
 // The files that put code or data in the program: an object file the
@@ -62,13 +64,16 @@ if (/^\s*(Addr|VMA)\s+(Off|LMA)\s/.test(map[0])) {
 
 // The shared libraries and DLLs the program loads, as its own headers name them.
 // The build's own readelf or objdump, which know its target.
-const headers = (tool, option) => execFileSync(cached(tool), [option, program], { encoding: 'utf8' });
+const headers = (tool, option) =>
+  execFileSync(cached(tool), [option, program], { encoding: 'utf8' });
 let needed = [];
 let system = [];
 if (program.endsWith('.exe')) {
   system = [...headers('CMAKE_OBJDUMP', '-p').matchAll(/DLL Name: (\S+)/g)].map((m) => m[1]);
 } else if (!program.endsWith('.wasm')) {
-  needed = [...headers('CMAKE_READELF', '-d').matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g)].map((m) => m[1]);
+  needed = [
+    ...headers('CMAKE_READELF', '-d').matchAll(/\(NEEDED\)\s+Shared library: \[([^\]]+)\]/g),
+  ].map((m) => m[1]);
 }
 
 // The Debian package that holds PATH, as dpkg names it: with its
@@ -83,10 +88,16 @@ function owner(path) {
   }
   for (const candidate of candidates) {
     try {
-      const found = execFileSync('dpkg', ['-S', candidate], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+      const found = execFileSync('dpkg', ['-S', candidate], {
+        encoding: 'utf8',
+        stdio: ['ignore', 'pipe', 'ignore'],
+      });
       // "PACKAGE[:ARCH][, PACKAGE...]: PATH", after any "diversion by" lines.
       const line = found.split('\n').find((text) => !text.startsWith('diversion by'));
-      return line.replace(/: \/.*$/, '').split(', ')[0].trim();
+      return line
+        .replace(/: \/.*$/, '')
+        .split(', ')[0]
+        .trim();
     } catch {
       // not under this name: try the next
     }
@@ -99,13 +110,31 @@ function add(kind, pkg, file) {
   if (!packages.has(key)) {
     // Built-Using names the source packages whose code a package built
     // from a source of its own (a cross compiler's C library) holds.
-    const [name, architecture, version, source, sourceVersion, builtUsing] = execFileSync('dpkg-query',
-      ['-W', '-f', '${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}\t${Built-Using}', pkg],
-      { encoding: 'utf8' }).split('\t');
+    const [name, architecture, version, source, sourceVersion, builtUsing] = execFileSync(
+      'dpkg-query',
+      [
+        '-W',
+        '-f',
+        '${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}\t${Built-Using}',
+        pkg,
+      ],
+      { encoding: 'utf8' },
+    ).split('\t');
     if (!libraryOf(name)) {
-      fail(`${name} is linked into ${program}, but scripts/libraries.mjs does not say what its licence asks`);
+      fail(
+        `${name} is linked into ${program}, but scripts/libraries.mjs does not say what its licence asks`,
+      );
     }
-    packages.set(key, { kind, name, architecture, version, source, sourceVersion, builtUsing, files: new Set() });
+    packages.set(key, {
+      kind,
+      name,
+      architecture,
+      version,
+      source,
+      sourceVersion,
+      builtUsing,
+      files: new Set(),
+    });
   }
   packages.get(key).files.add(basename(file));
 }
@@ -123,7 +152,16 @@ for (const name of needed) {
 }
 
 const byName = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
-const listed = (kind) => [...packages.values()].filter((pkg) => pkg.kind === kind).sort(byName)
-  // eslint-disable-next-line no-unused-vars -- kind is left out: the list it is in says it
-  .map(({ kind: _, files, ...pkg }) => ({ ...pkg, files: [...files].sort() }));
-console.log(JSON.stringify({ static: listed('static'), dynamic: listed('dynamic'), system: system.sort() }, null, 2));
+const listed = (kind) =>
+  [...packages.values()]
+    .filter((pkg) => pkg.kind === kind)
+    .sort(byName)
+    // eslint-disable-next-line no-unused-vars -- kind is left out: the list it is in says it
+    .map(({ kind: _, files, ...pkg }) => ({ ...pkg, files: [...files].sort() }));
+console.log(
+  JSON.stringify(
+    { static: listed('static'), dynamic: listed('dynamic'), system: system.sort() },
+    null,
+    2,
+  ),
+);

@@ -16,7 +16,9 @@ import { fileURLToPath } from 'node:url';
 import { libraryOf } from './libraries.mjs';
 
 const usage = () => {
-  console.error('usage: node scripts/notices.mjs [--crlf] [--licence WHERE] LINKED.json VERSION PLATFORM');
+  console.error(
+    'usage: node scripts/notices.mjs [--crlf] [--licence WHERE] LINKED.json VERSION PLATFORM',
+  );
   exit(2);
 };
 const args = argv.slice(2);
@@ -50,33 +52,51 @@ function wrap(text, indent = '') {
   return lines.join('\n');
 }
 // A package as dpkg names it: with its architecture, unless it is for all.
-const debName = (pkg) => (pkg.architecture === 'all' ? pkg.name : `${pkg.name}:${pkg.architecture}`);
+const debName = (pkg) =>
+  pkg.architecture === 'all' ? pkg.name : `${pkg.name}:${pkg.architecture}`;
 const file = (path) => `==== ${path} ====\n\n${readFileSync(path, 'utf8').trimEnd()}\n`;
 
 const libraries = linked.static.map((pkg) => ({ pkg, library: libraryOf(pkg.name) }));
 const texts = [...new Set(libraries.flatMap(({ library }) => library.texts))];
-const ownLicence = { above: 'above', here: 'its text follows the list' }[licenceAt] ?? `in ${licenceAt}`;
+const ownLicence =
+  { above: 'above', here: 'its text follows the list' }[licenceAt] ?? `in ${licenceAt}`;
 const parts = [
   `detcheck ${version} for ${platform}: the code of others in this program`,
-  wrap(`The program is detcheck's own code, under its MIT licence (${ownLicence}), linked ` +
-    'statically with code from the libraries below, as the linker took it from the ' +
-    'Debian packages of the machine that built this release (the program\'s link map ' +
-    'names each file):'),
-  libraries.map(({ pkg, library }) => wrap(`- ${library.name}: ${pkg.files.join(', ')}, from ` +
-    `Debian's ${debName(pkg)} ${pkg.version}; licence ${library.licence}.`, '  ').replace(/^ {2}/, '')).join('\n'),
+  wrap(
+    `The program is detcheck's own code, under its MIT licence (${ownLicence}), linked ` +
+      'statically with code from the libraries below, as the linker took it from the ' +
+      "Debian packages of the machine that built this release (the program's link map " +
+      'names each file):',
+  ),
+  libraries
+    .map(({ pkg, library }) =>
+      wrap(
+        `- ${library.name}: ${pkg.files.join(', ')}, from ` +
+          `Debian's ${debName(pkg)} ${pkg.version}; licence ${library.licence}.`,
+        '  ',
+      ).replace(/^ {2}/, ''),
+    )
+    .join('\n'),
   ...(licenceAt === 'here' ? [readFileSync(LICENSE, 'utf8').trimEnd()] : []),
-  wrap('For each library, below: what its licence asks of whoever passes the program ' +
-    'on, how this release meets it, and the package\'s copyright file, as the build ' +
-    'machine holds it. The licence texts the copyright files point to come last.'),
+  wrap(
+    'For each library, below: what its licence asks of whoever passes the program ' +
+      "on, how this release meets it, and the package's copyright file, as the build " +
+      'machine holds it. The licence texts the copyright files point to come last.',
+  ),
 ];
 for (const { pkg, library } of libraries) {
-  parts.push(`${RULE}\n${library.name}: Debian's ${debName(pkg)} ${pkg.version}\n${RULE}`,
+  parts.push(
+    `${RULE}\n${library.name}: Debian's ${debName(pkg)} ${pkg.version}\n${RULE}`,
     wrap(`What its licence asks: ${library.asks}`),
     wrap(`How this release meets it: ${library.meets(pkg, version)}`),
-    file(`/usr/share/doc/${pkg.name}/copyright`));
+    file(`/usr/share/doc/${pkg.name}/copyright`),
+  );
 }
 if (texts.length > 0) {
-  parts.push(`${RULE}\nThe licence texts\n${RULE}`, ...texts.map((name) => file(`/usr/share/common-licenses/${name}`)));
+  parts.push(
+    `${RULE}\nThe licence texts\n${RULE}`,
+    ...texts.map((name) => file(`/usr/share/common-licenses/${name}`)),
+  );
 }
 const notices = `${parts.join('\n\n').trimEnd()}\n`;
 stdout.write(crlf ? notices.replace(/\n/g, '\r\n') : notices);

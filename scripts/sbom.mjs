@@ -4,8 +4,8 @@
 //   node scripts/sbom.mjs RELEASE_DIR VERSION ROLE:FILE[:LINKED.json]... > SBOM
 // ROLE is what FILE is: source (the source archive); program (a package or
 // archive of the program whose link is LINKED.json, from scripts/linked.mjs);
-// page (the page: that program, and the npm packages that web/package.json
-// names as the page's own, at the versions of web/package-lock.json). Each
+// page (the page: that program, and the npm packages that package.json
+// names as the page's own, at the versions of package-lock.json). Each
 // file is read from RELEASE_DIR. The program's libraries are components
 // inside it: those linked statically inside the program, with the property
 // detcheck:linkage "static"; what it loads is a component of the BOM's own
@@ -27,8 +27,15 @@ import { libraryOf } from './libraries.mjs';
 
 const TOP = join(dirname(fileURLToPath(import.meta.url)), '..');
 const [releaseDir, version, ...files] = argv.slice(2);
-if (!releaseDir || !version || files.length === 0 || !/^[0-9]+$/.test(env.SOURCE_DATE_EPOCH ?? '')) {
-  console.error('usage: SOURCE_DATE_EPOCH=SECONDS node scripts/sbom.mjs RELEASE_DIR VERSION ROLE:FILE[:LINKED.json]...');
+if (
+  !releaseDir ||
+  !version ||
+  files.length === 0 ||
+  !/^[0-9]+$/.test(env.SOURCE_DATE_EPOCH ?? '')
+) {
+  console.error(
+    'usage: SOURCE_DATE_EPOCH=SECONDS node scripts/sbom.mjs RELEASE_DIR VERSION ROLE:FILE[:LINKED.json]...',
+  );
   exit(2);
 }
 
@@ -38,7 +45,8 @@ const licence = (expression) => [{ expression }];
 const osRelease = readFileSync('/etc/os-release', 'utf8');
 const osField = (name) => osRelease.match(new RegExp(`^${name}="?([^"\n]*)"?$`, 'm'))?.[1] ?? '';
 const distro = `${osField('ID')}-${osField('VERSION_ID')}`;
-const debPurl = (pkg) => `pkg:deb/${osField('ID')}/${pkg.name}@${encodeURIComponent(pkg.version)}` +
+const debPurl = (pkg) =>
+  `pkg:deb/${osField('ID')}/${pkg.name}@${encodeURIComponent(pkg.version)}` +
   `?arch=${pkg.architecture}&distro=${distro}`;
 
 // A Debian package's component, as linked into the program.
@@ -69,7 +77,11 @@ const debField = (file, field) =>
   execFileSync('dpkg-deb', ['--field', join(releaseDir, file), field], { encoding: 'utf8' }).trim();
 const [, maintainerName, maintainerEmail] = debField(debOf, 'Maintainer').match(/^(.*) <([^>]+)>$/);
 const HOME = 'https://detcheck.org/';
-const maintainer = { name: maintainerName, url: [HOME], contact: [{ name: maintainerName, email: maintainerEmail }] };
+const maintainer = {
+  name: maintainerName,
+  url: [HOME],
+  contact: [{ name: maintainerName, email: maintainerEmail }],
+};
 
 const detcheck = (ref, description, components = []) => ({
   type: 'application',
@@ -88,28 +100,41 @@ const detcheck = (ref, description, components = []) => ({
 // by the library or loader they name (rpmlib's are rpm's own features, not
 // the program's); LOADED is what the link map says the program loads.
 function packageNeeds(file, loaded) {
-  const built = loaded.map((pkg) => `${pkg.name}:${pkg.architecture} ${pkg.version} (${pkg.files.join(' ')})`).join(', ');
+  const built = loaded
+    .map((pkg) => `${pkg.name}:${pkg.architecture} ${pkg.version} (${pkg.files.join(' ')})`)
+    .join(', ');
   const property = (name, value) => ({ name, value });
   if (file.endsWith('.deb')) {
     const architecture = debField(file, 'Architecture');
-    return debField(file, 'Depends').split(/,\s*/).filter(Boolean).map((requirement) => {
-      const name = requirement.match(/^[^\s(:]+/)[0];
-      return {
-        type: 'library',
-        'bom-ref': `deb:${name}:${architecture}`,
-        name,
-        description: `what ${file} depends on: Debian's ${name} for ${architecture}`,
-        purl: `pkg:deb/${osField('ID')}/${name}?arch=${architecture}`,
-        properties: [property('detcheck:linkage', 'dynamic'), property('detcheck:deb-depends', requirement),
-          property('detcheck:built-with', built)],
-      };
-    });
+    return debField(file, 'Depends')
+      .split(/,\s*/)
+      .filter(Boolean)
+      .map((requirement) => {
+        const name = requirement.match(/^[^\s(:]+/)[0];
+        return {
+          type: 'library',
+          'bom-ref': `deb:${name}:${architecture}`,
+          name,
+          description: `what ${file} depends on: Debian's ${name} for ${architecture}`,
+          purl: `pkg:deb/${osField('ID')}/${name}?arch=${architecture}`,
+          properties: [
+            property('detcheck:linkage', 'dynamic'),
+            property('detcheck:deb-depends', requirement),
+            property('detcheck:built-with', built),
+          ],
+        };
+      });
   }
-  const rpm = (format) => execFileSync('rpm', ['-qp', ...format, join(releaseDir, file)],
-    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  const rpm = (format) =>
+    execFileSync('rpm', ['-qp', ...format, join(releaseDir, file)], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
   const architecture = rpm(['--queryformat', '%{ARCH}']);
   const byName = new Map();
-  for (const requirement of rpm(['--requires']).split('\n').filter((line) => line && !line.startsWith('rpmlib('))) {
+  for (const requirement of rpm(['--requires'])
+    .split('\n')
+    .filter((line) => line && !line.startsWith('rpmlib('))) {
     const name = requirement.match(/^[^(\s]+/)[0];
     byName.set(name, [...(byName.get(name) ?? []), requirement]);
   }
@@ -118,20 +143,26 @@ function packageNeeds(file, loaded) {
     'bom-ref': `rpm:${name}:${architecture}`,
     name,
     description: `what ${file} requires: ${name} for ${architecture}, from whichever package of the system provides it`,
-    properties: [property('detcheck:linkage', 'dynamic'), property('detcheck:rpm-requires', requirements.join(', ')),
-      property('detcheck:built-with', built)],
+    properties: [
+      property('detcheck:linkage', 'dynamic'),
+      property('detcheck:rpm-requires', requirements.join(', ')),
+      property('detcheck:built-with', built),
+    ],
   }));
 }
 
 // The npm packages of the page, with the lock file's digests.
 function pagePackages(file) {
-  const lock = JSON.parse(readFileSync(join(TOP, 'web', 'package-lock.json'), 'utf8'));
-  const wanted = Object.keys(JSON.parse(readFileSync(join(TOP, 'web', 'package.json'), 'utf8')).dependencies);
+  const lock = JSON.parse(readFileSync(join(TOP, 'package-lock.json'), 'utf8'));
+  const wanted = Object.keys(
+    JSON.parse(readFileSync(join(TOP, 'package.json'), 'utf8')).dependencies,
+  );
   return wanted.sort().map((name) => {
     const locked = lock.packages[`node_modules/${name}`];
     const [, group, bare] = name.match(/^(@[^/]+)\/(.+)$/) ?? [null, undefined, name];
     const [algorithm, digest] = locked.integrity.split('-');
-    if (algorithm !== 'sha512') throw new Error(`${name}: the lock file's digest is ${algorithm}, not sha512`);
+    if (algorithm !== 'sha512')
+      throw new Error(`${name}: the lock file's digest is ${algorithm}, not sha512`);
     const purl = `pkg:npm/${group ? `${encodeURIComponent(group)}/` : ''}${bare}@${locked.version}`;
     return {
       type: 'library',
@@ -159,11 +190,19 @@ for (const argument of files) {
   } else if (role === 'program' || role === 'page') {
     const linked = JSON.parse(readFileSync(linkedPath, 'utf8'));
     const ref = `${file}#detcheck`;
-    inside.push(detcheck(ref, 'the program', linked.static.map((pkg) => debComponent(pkg, `${file}#${debPurl(pkg)}`))));
+    inside.push(
+      detcheck(
+        ref,
+        'the program',
+        linked.static.map((pkg) => debComponent(pkg, `${file}#${debPurl(pkg)}`)),
+      ),
+    );
     const needs = [];
     if (linked.dynamic.length > 0) {
       if (!/\.(deb|rpm)$/.test(file)) {
-        console.error(`sbom.mjs: ${file} loads libraries, but is not a Debian or RPM package that names them`);
+        console.error(
+          `sbom.mjs: ${file} loads libraries, but is not a Debian or RPM package that names them`,
+        );
         exit(2);
       }
       for (const component of packageNeeds(file, linked.dynamic)) {
@@ -175,7 +214,10 @@ for (const argument of files) {
       const dllRef = `windows:${dll}`;
       if (!loaded.has(dllRef)) {
         loaded.set(dllRef, {
-          type: 'library', 'bom-ref': dllRef, name: dll, description: 'a DLL of Windows itself',
+          type: 'library',
+          'bom-ref': dllRef,
+          name: dll,
+          description: 'a DLL of Windows itself',
           properties: [{ name: 'detcheck:linkage', value: 'dynamic' }],
         });
       }
@@ -217,14 +259,17 @@ const bom = {
   metadata: {
     timestamp: new Date(Number(env.SOURCE_DATE_EPOCH) * 1000).toISOString().replace(/\.000Z$/, 'Z'),
     tools: {
-      components: [{
-        type: 'application',
-        supplier: maintainer,
-        name: 'sbom.mjs',
-        version,
-        description: "detcheck's scripts/sbom.mjs, run by scripts/release.sh on the programs' link maps",
-        purl: `pkg:generic/detcheck@${encodeURIComponent(version)}#scripts/sbom.mjs`,
-      }],
+      components: [
+        {
+          type: 'application',
+          supplier: maintainer,
+          name: 'sbom.mjs',
+          version,
+          description:
+            "detcheck's scripts/sbom.mjs, run by scripts/release.sh on the programs' link maps",
+          purl: `pkg:generic/detcheck@${encodeURIComponent(version)}#scripts/sbom.mjs`,
+        },
+      ],
     },
     authors: maintainer.contact,
     supplier: maintainer,
@@ -233,7 +278,10 @@ const bom = {
       externalReferences: [{ type: 'website', url: HOME }],
     },
   },
-  components: [...components, ...[...loaded.values()].sort((a, b) => (a['bom-ref'] < b['bom-ref'] ? -1 : 1))],
+  components: [
+    ...components,
+    ...[...loaded.values()].sort((a, b) => (a['bom-ref'] < b['bom-ref'] ? -1 : 1)),
+  ],
   dependencies,
 };
 console.log(JSON.stringify(bom, null, 2));

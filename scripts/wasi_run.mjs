@@ -11,7 +11,9 @@ import { argv, exit, version } from 'node:process';
 // and that error would not say why.
 const NODE_MINIMUM = 20;
 if (Number(version.slice(1).split('.')[0]) < NODE_MINIMUM) {
-  console.error(`wasi_run.mjs: Node.js ${NODE_MINIMUM} or later is needed; this is Node.js ${version}`);
+  console.error(
+    `wasi_run.mjs: Node.js ${NODE_MINIMUM} or later is needed; this is Node.js ${version}`,
+  );
   exit(2);
 }
 const { WASI } = await import('node:wasi');
@@ -27,10 +29,17 @@ if (!program) {
 // again, which blocks. A file stays as it is, read from where it stands.
 let stdin = 0;
 const standardInput = fstatSync(0);
-if (standardInput.isFIFO() || standardInput.isCharacterDevice()) stdin = openSync('/dev/stdin', 'r');
+if (standardInput.isFIFO() || standardInput.isCharacterDevice())
+  stdin = openSync('/dev/stdin', 'r');
 // The program sees its own name and the words after it, no environment and
 // no files: it needs only the three standard streams.
-const wasi = new WASI({ version: 'preview1', args: [program, ...argv.slice(3)], env: {}, returnOnExit: true, stdin });
+const wasi = new WASI({
+  version: 'preview1',
+  args: [program, ...argv.slice(3)],
+  env: {},
+  returnOnExit: true,
+  stdin,
+});
 const module = await WebAssembly.compile(await readFile(program));
 
 // A pass that nobody sees, before the program starts: a 10x10 pass of zeros,
@@ -50,11 +59,18 @@ async function warmUp() {
   let input = new TextEncoder().encode(WARM_UP_PASS);
   let warm = null;
   const view = () => new DataView(warm.exports.memory.buffer);
-  const iovecs = (iovs, count) => Array.from({ length: count },
-    (_, i) => [view().getUint32(iovs + 8 * i, true), view().getUint32(iovs + 8 * i + 4, true)]);
+  const iovecs = (iovs, count) =>
+    Array.from({ length: count }, (_, i) => [
+      view().getUint32(iovs + 8 * i, true),
+      view().getUint32(iovs + 8 * i + 4, true),
+    ]);
   const imports = {
     fd_write: (fd, iovs, count, nwritten) => {
-      view().setUint32(nwritten, iovecs(iovs, count).reduce((total, [, length]) => total + length, 0), true);
+      view().setUint32(
+        nwritten,
+        iovecs(iovs, count).reduce((total, [, length]) => total + length, 0),
+        true,
+      );
       return ERRNO_SUCCESS;
     },
     fd_read: (fd, iovs, count, nread) => {

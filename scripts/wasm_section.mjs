@@ -9,8 +9,10 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { argv, exit, stdout } from 'node:process';
 
 const usage = () => {
-  console.error('usage: node scripts/wasm_section.mjs IN.wasm NAME FILE OUT.wasm\n' +
-    '       node scripts/wasm_section.mjs --print MODULE.wasm NAME');
+  console.error(
+    'usage: node scripts/wasm_section.mjs IN.wasm NAME FILE OUT.wasm\n' +
+      '       node scripts/wasm_section.mjs --print MODULE.wasm NAME',
+  );
   exit(2);
 };
 // An unsigned number as LEB128, the module's own encoding of sizes.

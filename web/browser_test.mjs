@@ -24,9 +24,29 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { ENGINES, launch } from './engines.mjs';
 import {
-  PASTE_KEYS, SOURCE, asShown, checkFits, control, focusTerminal, keepStatuses, layoutOf, pageClock, paste, ready,
-  screen, session, showTools, statusOf, statusesSince, terminalFocused, typeLine, until, waitForScreen, waitForStatus,
-  waitForUsable, waitForWait,
+  PASTE_KEYS,
+  SOURCE,
+  asShown,
+  checkFits,
+  control,
+  focusTerminal,
+  keepStatuses,
+  layoutOf,
+  pageClock,
+  paste,
+  ready,
+  screen,
+  session,
+  showTools,
+  statusOf,
+  statusesSince,
+  terminalFocused,
+  typeLine,
+  until,
+  waitForScreen,
+  waitForStatus,
+  waitForUsable,
+  waitForWait,
 } from './page_session.mjs';
 
 /* global axe -- axe-core's, in the page it is added to */
@@ -42,12 +62,15 @@ const SIZES = [
   { width: 1280, height: 800, phone: false },
 ];
 const nameOf = (size) => `${size.width}x${size.height}`;
-const [PHONE, TURNED, DESKTOP] = ['390x844', '844x390', '1280x800'].map((name) => SIZES.find((size) => nameOf(size) === name));
+const [PHONE, TURNED, DESKTOP] = ['390x844', '844x390', '1280x800'].map((name) =>
+  SIZES.find((size) => nameOf(size) === name),
+);
 // Whether the page is at a touch screen: Chromium's phones.
 const touchAt = (engine, size) => engine === 'chromium' && size.phone;
 function viewportOf(engine, size) {
   const { width, height } = size;
-  return touchAt(engine, size) ? { width, height, deviceScaleFactor: size.deviceScaleFactor, isMobile: true, hasTouch: true }
+  return touchAt(engine, size)
+    ? { width, height, deviceScaleFactor: size.deviceScaleFactor, isMobile: true, hasTouch: true }
     : { width, height };
 }
 // How long the held worker keeps each wait for a line from the page.
@@ -58,7 +81,9 @@ const screenshotsAt = args.indexOf('--screenshots');
 const screenshotsIn = screenshotsAt >= 0 ? args[screenshotsAt + 1] : null;
 const [pageFile, ...engines] = screenshotsAt >= 0 ? args.slice(0, screenshotsAt) : args;
 if (!pageFile || engines.length === 0 || !engines.every((engine) => ENGINES.includes(engine))) {
-  console.error(`usage: node web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]; ENGINE: ${ENGINES.join(', ')}`);
+  console.error(
+    `usage: node web/browser_test.mjs PAGE.html ENGINE... [--screenshots DIR]; ENGINE: ${ENGINES.join(', ')}`,
+  );
   exit(2);
 }
 const page = await readFile(pageFile, 'utf8');
@@ -76,7 +101,8 @@ function watch(tab, url, faults) {
   const address = url.split('#')[0];
   tab.page.on('request', (request) => {
     const asked = request.url();
-    if (asked.split('#')[0] !== address && !asked.startsWith('blob:') && !asked.startsWith('data:')) faults.push(`the page asked for ${asked}`);
+    if (asked.split('#')[0] !== address && !asked.startsWith('blob:') && !asked.startsWith('data:'))
+      faults.push(`the page asked for ${asked}`);
   });
 }
 
@@ -88,7 +114,11 @@ function watch(tab, url, faults) {
 // case fails if the page did what it must not.
 async function openPage(t, browser, url, viewport) {
   const faults = [];
-  const tab = await browser.open(url, viewport, (opened) => opened.page && watch(opened, url, faults));
+  const tab = await browser.open(
+    url,
+    viewport,
+    (opened) => opened.page && watch(opened, url, faults),
+  );
   t.after(async () => {
     await tab.close();
     assert.deepEqual(faults, [], 'the page did what it must not');
@@ -104,11 +134,12 @@ async function openPage(t, browser, url, viewport) {
 // with its statuses kept from before it loads, and closes it once the
 // case ends.
 async function openOther(t, browser, url, viewport) {
-  const tab = await browser.open(url, viewport, (opened) => opened.page.evaluateOnNewDocument(keepStatuses));
+  const tab = await browser.open(url, viewport, (opened) =>
+    opened.page.evaluateOnNewDocument(keepStatuses),
+  );
   t.after(() => tab.close());
   return tab;
 }
-
 
 // The page with a worker held still, as on a slow phone: each time the
 // program waits for a line after the first, the page hears of it HOLD_MS
@@ -137,19 +168,29 @@ function replaced(original, id, text) {
 async function checkEnded(tab, what, status, start) {
   await waitForStatus(tab, status);
   await checkFits(tab, what, { restart: true });
-  const { said, regions, examples } = await tab.evaluate((from) => ({
-    said: window.statuses.filter((entry) => entry.at >= from).map((entry) => entry.text),
-    // The terminal's own, which reads out what the program writes, apart:
-    // the panel's words for a term, the status's and the result's.
-    regions: [...document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]')]
-      .filter((region) => !document.getElementById('terminal').contains(region)).map((region) => region.id).join(', '),
-    examples: [...document.querySelectorAll('#examples a, #practice-type')]
-      .filter((button) => button.getAttribute('aria-disabled') !== 'true').length,
-  }), start);
+  const { said, regions, examples } = await tab.evaluate(
+    (from) => ({
+      said: window.statuses.filter((entry) => entry.at >= from).map((entry) => entry.text),
+      // The terminal's own, which reads out what the program writes, apart:
+      // the panel's words for a term, the status's and the result's.
+      regions: [
+        ...document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]'),
+      ]
+        .filter((region) => !document.getElementById('terminal').contains(region))
+        .map((region) => region.id)
+        .join(', '),
+      examples: [...document.querySelectorAll('#examples a, #practice-type')].filter(
+        (button) => button.getAttribute('aria-disabled') !== 'true',
+      ).length,
+    }),
+    start,
+  );
   // Said once, and last: what came before it (from a START that is not just
   // before the end) is the run's.
-  assert.ok(said.filter((text) => text.startsWith(status)).length === 1 && said.at(-1)?.startsWith(status),
-    `${what}: after the end the status said "${said.join('", then "')}"`);
+  assert.ok(
+    said.filter((text) => text.startsWith(status)).length === 1 && said.at(-1)?.startsWith(status),
+    `${what}: after the end the status said "${said.join('", then "')}"`,
+  );
   assert.equal(regions, 'terms-words, result, status', `${what}: the live regions`);
   assert.equal(examples, 0, `${what}: examples that can be used after the end`);
 }
@@ -172,7 +213,16 @@ const SLIPS = [
   // Ctrl-W stops at the minus sign, as Linux's terminal does
   { line: '7 8', keys: ['7 -8', 'Ctrl+W', 'Backspace', '8'] },
 ];
-const KEY_NAMES = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'Delete', 'Backspace'];
+const KEY_NAMES = [
+  'ArrowLeft',
+  'ArrowRight',
+  'ArrowUp',
+  'ArrowDown',
+  'Home',
+  'End',
+  'Delete',
+  'Backspace',
+];
 
 // Types KEYS, as in SLIPS, then Enter.
 async function typeKeys(tab, keys) {
@@ -191,13 +241,23 @@ async function typeKeys(tab, keys) {
 async function checkNoExample(tab, what, press) {
   await showTools(tab, press);
   const before = await screen(tab);
-  const ids = await tab.evaluate(() => [...document.querySelectorAll('#examples a, #practice-type')].map((button) => button.id));
+  const ids = await tab.evaluate(() =>
+    [...document.querySelectorAll('#examples a, #practice-type')].map((button) => button.id),
+  );
   assert.equal(ids.length, 5, `${what}: the examples and the practice button`);
   for (const id of ids) {
-    assert.ok(await tab.evaluate((button) => document.getElementById(button).getAttribute('aria-disabled') === 'true', id),
-      `${what}: example ${id} is not greyed`);
+    assert.ok(
+      await tab.evaluate(
+        (button) => document.getElementById(button).getAttribute('aria-disabled') === 'true',
+        id,
+      ),
+      `${what}: example ${id} is not greyed`,
+    );
     await press(tab, `#${id}`);
-    assert.ok(await terminalFocused(tab), `${what}: pressing example ${id} took the focus from the terminal`);
+    assert.ok(
+      await terminalFocused(tab),
+      `${what}: pressing example ${id} took the focus from the terminal`,
+    );
   }
   assert.equal(await screen(tab), before, `${what}: an example typed something`);
 }
@@ -223,7 +283,8 @@ const LARGE_PASS = (() => {
 // SHOWN: its determinants, and their product, in words a screen reader
 // reads, minus signs as minus signs.
 function resultOf(shown) {
-  const numbers = (pattern) => [...shown.matchAll(pattern)].map((found) => found[1].replace('-', '\u2212'));
+  const numbers = (pattern) =>
+    [...shown.matchAll(pattern)].map((found) => found[1].replace('-', '\u2212'));
   const [a, b] = numbers(/^Determinant value = (-?\d+)$/gm).slice(-2);
   const product = numbers(/^Determinant value of product matrix = (-?\d+)$/gm).at(-1);
   return `det(A) = ${a}, det(B) = ${b}, det(AB) = ${product} = ${a} \u00d7 ${b}`;
@@ -233,10 +294,16 @@ function resultOf(shown) {
 // xterm.js draws it as a cell of the class xterm-cursor, and draws none
 // while it is hidden.
 function waitForCursor(tab, shown, what) {
-  return until(tab, `${what}: the cursor`, (wanted) => {
-    const drawn = window.detcheckPage.terminal.element.querySelector('.xterm-rows .xterm-cursor') !== null;
-    return { done: drawn === wanted, shown: drawn ? 'it is shown' : 'it is hidden' };
-  }, shown);
+  return until(
+    tab,
+    `${what}: the cursor`,
+    (wanted) => {
+      const drawn =
+        window.detcheckPage.terminal.element.querySelector('.xterm-rows .xterm-cursor') !== null;
+      return { done: drawn === wanted, shown: drawn ? 'it is shown' : 'it is hidden' };
+    },
+    shown,
+  );
 }
 
 // The last line of a pass, "a x b = c", from the screen, as numbers.
@@ -267,7 +334,10 @@ async function newRun(tab, texts, what) {
 async function passDone(tab, texts, from, what) {
   await waitForWait(tab, from + 1, what);
   const shown = await screen(tab);
-  assert.ok(shown.endsWith(asShown(texts.sizePrompt)), `${what}: the pass does not end at the size prompt:\n${shown}`);
+  assert.ok(
+    shown.endsWith(asShown(texts.sizePrompt)),
+    `${what}: the pass does not end at the size prompt:\n${shown}`,
+  );
   return shown;
 }
 
@@ -298,7 +368,9 @@ async function typedPass(tab, texts, what, end) {
   await end();
   await checkEnded(tab, `${what}: after the end of input`, texts.ended, ended);
   await checkScreen(tab, expected, `${what}: after the end of input`);
-  const computing = (await statusesSince(tab, since)).filter((entry) => entry.text === texts.computing);
+  const computing = (await statusesSince(tab, since)).filter(
+    (entry) => entry.text === texts.computing,
+  );
   assert.equal(computing.length, 0, `${what}: the status said "${texts.computing}"`);
 }
 
@@ -321,7 +393,9 @@ function casesAtSize(engine, size, browser, heldUrl) {
     test('a 2x2 pass typed and edited, then the end of input: the screen a Unix terminal shows, status 0', async (t) => {
       const { tab, texts } = await open(t);
       // On a touch screen, the key under the terminal ends the input.
-      await typedPass(tab, texts, what, () => (touch ? press(tab, '#end-input') : control(tab, 'D')));
+      await typedPass(tab, texts, what, () =>
+        touch ? press(tab, '#end-input') : control(tab, 'D'),
+      );
     });
 
     test('once the program has ended, the button starts it again', async (t) => {
@@ -333,14 +407,21 @@ function casesAtSize(engine, size, browser, heldUrl) {
       // terminal, from which Tab reaches the button.
       await checkNoExample(tab, `${what}: ended`, press);
       await press(tab, '#end-input');
-      assert.ok(await terminalFocused(tab), `${what}: pressing the greyed Ctrl-D key took the focus from the terminal`);
+      assert.ok(
+        await terminalFocused(tab),
+        `${what}: pressing the greyed Ctrl-D key took the focus from the terminal`,
+      );
       await waitForCursor(tab, false, `${what}: ended`);
       // Tapped, or reached with Tab from the terminal and pressed with Enter.
       if (touch) {
         await press(tab, '#restart');
       } else {
         await tab.press('Tab');
-        assert.equal(await tab.evaluate(() => document.activeElement.id), 'restart', 'Tab from the terminal reaches');
+        assert.equal(
+          await tab.evaluate(() => document.activeElement.id),
+          'restart',
+          'Tab from the terminal reaches',
+        );
         await tab.press('Enter');
       }
       await waitForStatus(tab, texts.running);
@@ -371,7 +452,9 @@ function casesAtSize(engine, size, browser, heldUrl) {
       await typeLine(tab, '0x0');
       await checkEnded(tab, `${what}: after 0x0`, texts.ended, ended);
       await checkScreen(tab, expected + '0x0', `${what}: after 0x0`);
-      t.diagnostic(`measure: ${what}: 12x12 pass, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`);
+      t.diagnostic(
+        `measure: ${what}: 12x12 pass, Enter on the last number to the next prompt: ${elapsed.toFixed(0)} ms`,
+      );
     });
 
     // Tapped on a touch screen; elsewhere the first reached with Tab (past
@@ -391,7 +474,11 @@ function casesAtSize(engine, size, browser, heldUrl) {
         } else if (index === 0) {
           await focusTerminal(tab);
           for (let pressed = 0; pressed < tabs; pressed++) await tab.press('Tab');
-          assert.equal(await tab.evaluate(() => document.activeElement.id), id, `${tabs} Tabs from the terminal reach`);
+          assert.equal(
+            await tab.evaluate(() => document.activeElement.id),
+            id,
+            `${tabs} Tabs from the terminal reach`,
+          );
           await tab.press('Enter');
         } else {
           await tab.click(`#${id}`);
@@ -399,16 +486,25 @@ function casesAtSize(engine, size, browser, heldUrl) {
         const typed = await passDone(tab, texts, 1, `${what}: example ${id}`);
         await checkFits(tab, `${what}: example ${id}`);
         const said = await tab.evaluate(() => document.getElementById('result').textContent);
-        assert.equal(said, resultOf(typed), `${what}: example ${id}: the result a screen reader hears`);
+        assert.equal(
+          said,
+          resultOf(typed),
+          `${what}: example ${id}: the result a screen reader hears`,
+        );
         heard.push(`${id}: "${said}"`);
         await newRun(tab, texts, `${what}: before pasting example ${id}`);
         await paste(tab, lines.join('\n') + '\n');
-        assert.equal(typed, await passDone(tab, texts, 1, `${what}: example ${id} pasted`), `example ${id}, as pasted`);
+        assert.equal(
+          typed,
+          await passDone(tab, texts, 1, `${what}: example ${id} pasted`),
+          `example ${id}, as pasted`,
+        );
         const [a, b, product] = productLine(typed);
         assert.equal(BigInt.asIntN(32, a * b), product, `example ${id}: ${a} x ${b} = ${product}`);
         // The one to follow by hand must not wrap, and the one that wraps must.
         const wraps = a * b !== product;
-        if (id !== 'example-twelve') assert.equal(wraps, id === 'example-wrapping', `example ${id} wraps`);
+        if (id !== 'example-twelve')
+          assert.equal(wraps, id === 'example-wrapping', `example ${id} wraps`);
         shown.push(`${id}: ${a} x ${b} = ${product}${wraps ? ` (${a * b} wrapped)` : ''}`);
       }
       t.diagnostic(shown.join('; '));
@@ -424,20 +520,36 @@ function casesAtSize(engine, size, browser, heldUrl) {
       const { tab, texts } = await open(t);
       const { lines, output } = await session('terms_order_three');
       await waitForWait(tab, 1, `${what}: before the size`);
-      assert.equal(await tab.evaluate(() => document.getElementById('terms').hidden), true, `${what}: the panel at first`);
+      assert.equal(
+        await tab.evaluate(() => document.getElementById('terms').hidden),
+        true,
+        `${what}: the panel at first`,
+      );
       await typeLine(tab, lines[0]);
       await waitForWait(tab, 2, `${what}: after the size`);
       await press(tab, '#show-terms');
-      await until(tab, `${what}: switched on mid-run`, (words) => {
-        const said = document.getElementById('terms-words').textContent;
-        return { done: !document.getElementById('terms').hidden && said === words, shown: `the panel says "${said}"` };
-      }, texts.terms.nextStart);
+      await until(
+        tab,
+        `${what}: switched on mid-run`,
+        (words) => {
+          const said = document.getElementById('terms-words').textContent;
+          return {
+            done: !document.getElementById('terms').hidden && said === words,
+            shown: `the panel says "${said}"`,
+          };
+        },
+        texts.terms.nextStart,
+      );
       await newRun(tab, texts, `${what}: with the terms`);
       const first = await waitForWait(tab, 1, `${what}: with the terms`);
       const pasted = lines.slice(0, -1).join('\n') + '\n';
       await paste(tab, pasted);
       const second = await waitForWait(tab, 2, `${what}: the 3x3 pass with its terms`);
-      await checkScreen(tab, output.slice(0, first) + pasted + output.slice(first, second), `${what}: with the terms`);
+      await checkScreen(
+        tab,
+        output.slice(0, first) + pasted + output.slice(first, second),
+        `${what}: with the terms`,
+      );
       await checkFits(tab, `${what}: with the terms`);
 
       // The product's terms, as recorded, and its rows just before them.
@@ -445,33 +557,68 @@ function casesAtSize(engine, size, browser, heldUrl) {
       const heading = shownLines.lastIndexOf(texts.termsHeading);
       const rows = shownLines.slice(heading - 3, heading).map((line) => line.trim().split(/ +/));
       const terms = shownLines.slice(heading + 1, heading + 7).map((line) => {
-        const [, number, sign, columns, factors, product, sum] = line.match(/^(\d+) ([+-]) columns ([\d ]+): (.*) = +(-?\d+), sum +(-?\d+)$/);
-        return { number: Number(number), sign, columns: columns.split(' ').map(Number), factors: factors.split(' x ').map((f) => f.trim()),
-          product, wrapped: false, sum };
+        const [, number, sign, columns, factors, product, sum] = line.match(
+          /^(\d+) ([+-]) columns ([\d ]+): (.*) = +(-?\d+), sum +(-?\d+)$/,
+        );
+        return {
+          number: Number(number),
+          sign,
+          columns: columns.split(' ').map(Number),
+          factors: factors.split(' x ').map((f) => f.trim()),
+          product,
+          wrapped: false,
+          sum,
+        };
       });
       const checkTerm = async (index, how) => {
-        const expected = { words: await tab.evaluate((term) => window.detcheckPage.texts.terms.term(term, 6), terms[index]),
-          title: 'Terms of det(AB)', rows, chosen: terms[index].columns.map((column, row) => `${row + 1},${column}`) };
-        const shownPanel = await until(tab, `${what}: ${how}`, (wanted) => {
-          const grid = document.getElementById('terms-grid');
-          const cells = [...grid.querySelectorAll('tr')].map((row) => [...row.cells]);
-          const panel = {
-            words: document.getElementById('terms-words').textContent,
-            title: document.getElementById('terms-title').textContent,
-            rows: cells.map((row) => row.map((cell) => cell.textContent)),
-            chosen: cells.flatMap((row, r) => row.flatMap((cell, c) => (cell.getAttribute('aria-selected') === 'true' ? [`${r + 1},${c + 1}`] : []))),
-          };
-          return { done: !grid.hidden && JSON.stringify(panel) === JSON.stringify(wanted), panel, shown: JSON.stringify(panel) };
-        }, expected);
+        const expected = {
+          words: await tab.evaluate(
+            (term) => window.detcheckPage.texts.terms.term(term, 6),
+            terms[index],
+          ),
+          title: 'Terms of det(AB)',
+          rows,
+          chosen: terms[index].columns.map((column, row) => `${row + 1},${column}`),
+        };
+        const shownPanel = await until(
+          tab,
+          `${what}: ${how}`,
+          (wanted) => {
+            const grid = document.getElementById('terms-grid');
+            const cells = [...grid.querySelectorAll('tr')].map((row) => [...row.cells]);
+            const panel = {
+              words: document.getElementById('terms-words').textContent,
+              title: document.getElementById('terms-title').textContent,
+              rows: cells.map((row) => row.map((cell) => cell.textContent)),
+              chosen: cells.flatMap((row, r) =>
+                row.flatMap((cell, c) =>
+                  cell.getAttribute('aria-selected') === 'true' ? [`${r + 1},${c + 1}`] : [],
+                ),
+              ),
+            };
+            return {
+              done: !grid.hidden && JSON.stringify(panel) === JSON.stringify(wanted),
+              panel,
+              shown: JSON.stringify(panel),
+            };
+          },
+          expected,
+        );
         assert.deepEqual(shownPanel.panel, expected, `${what}: ${how}`);
       };
       await checkTerm(0, 'the first term, as the block arrives');
       // The chosen cells stand out by more than colour: bold, and boxed.
-      const marks = await tab.evaluate(() => [...document.querySelectorAll('#terms-grid td')].map((cell) => {
-        const style = getComputedStyle(cell);
-        return `${cell.getAttribute('aria-selected')}: ${Number(style.fontWeight) >= 600 ? 'bold' : 'normal'}, ${style.outlineStyle}`;
-      }));
-      assert.deepEqual([...new Set(marks)].sort(), ['false: normal, none', 'true: bold, solid'], `${what}: the marks`);
+      const marks = await tab.evaluate(() =>
+        [...document.querySelectorAll('#terms-grid td')].map((cell) => {
+          const style = getComputedStyle(cell);
+          return `${cell.getAttribute('aria-selected')}: ${Number(style.fontWeight) >= 600 ? 'bold' : 'normal'}, ${style.outlineStyle}`;
+        }),
+      );
+      assert.deepEqual(
+        [...new Set(marks)].sort(),
+        ['false: normal, none', 'true: bold, solid'],
+        `${what}: the marks`,
+      );
       await checkFits(tab, `${what}: the panel shown`);
       if (screenshotsIn && (size === PHONE || size === DESKTOP)) {
         const file = join(screenshotsIn, `page-terms-${engine}-${nameOf(size)}.png`);
@@ -483,14 +630,26 @@ function casesAtSize(engine, size, browser, heldUrl) {
         await checkTerm(index, `Next to term ${index + 1}`);
       }
       // At the last term Next is greyed, and does nothing.
-      assert.equal(await tab.evaluate(() => document.getElementById('terms-next').getAttribute('aria-disabled')), 'true');
+      assert.equal(
+        await tab.evaluate(() =>
+          document.getElementById('terms-next').getAttribute('aria-disabled'),
+        ),
+        'true',
+      );
       await press(tab, '#terms-next');
       await checkTerm(5, 'Next at the last term');
       await press(tab, '#terms-previous');
       await checkTerm(4, 'Previous');
       if (!touch) {
         await tab.evaluate(() => document.getElementById('terms-grid').focus());
-        for (const [key, index] of [['Home', 0], ['ArrowRight', 1], ['ArrowDown', 2], ['ArrowUp', 1], ['End', 5], ['ArrowLeft', 4]]) {
+        for (const [key, index] of [
+          ['Home', 0],
+          ['ArrowRight', 1],
+          ['ArrowDown', 2],
+          ['ArrowUp', 1],
+          ['End', 5],
+          ['ArrowLeft', 4],
+        ]) {
           await tab.press(key);
           await checkTerm(index, `${key} in the grid`);
         }
@@ -501,10 +660,18 @@ function casesAtSize(engine, size, browser, heldUrl) {
       await focusTerminal(tab);
       await paste(tab, six.lines.slice(0, -1).join('\n') + '\n');
       await waitForWait(tab, 3, `${what}: the 6x6 pass`);
-      await until(tab, `${what}: the 6x6 pass`, (words) => {
-        const said = document.getElementById('terms-words').textContent;
-        return { done: document.getElementById('terms-grid').hidden && said === words, shown: `the panel says "${said}"` };
-      }, await tab.evaluate(() => window.detcheckPage.texts.terms.counted('AB', '720')));
+      await until(
+        tab,
+        `${what}: the 6x6 pass`,
+        (words) => {
+          const said = document.getElementById('terms-words').textContent;
+          return {
+            done: document.getElementById('terms-grid').hidden && said === words,
+            shown: `the panel says "${said}"`,
+          };
+        },
+        await tab.evaluate(() => window.detcheckPage.texts.terms.counted('AB', '720')),
+      );
     });
 
     // Each row of each matrix on a row of the terminal, however wide: the
@@ -522,7 +689,9 @@ function casesAtSize(engine, size, browser, heldUrl) {
       assert.ok(columns > widest, `${what}: ${columns} columns for a line of ${widest}`);
       const [a, b, product] = productLine(shown);
       assert.equal(BigInt.asIntN(32, a * b), product, `${what}: ${a} x ${b} = ${product}`);
-      t.diagnostic(`measure: ${what}: the large pass, widest line ${widest}: ${await layoutOf(tab)}`);
+      t.diagnostic(
+        `measure: ${what}: the large pass, widest line ${widest}: ${await layoutOf(tab)}`,
+      );
     });
 
     test('no example is typed in the middle of a pass', async (t) => {
@@ -549,12 +718,25 @@ function casesAtSize(engine, size, browser, heldUrl) {
       await checkNoExample(tab, `${what}: while computing`, press);
       await waitForStatus(tab, texts.running);
       const second = await waitForWait(tab, 2, `${what}: after the size`);
-      await checkScreen(tab, output.slice(0, first) + `${lines[0]}\n` + output.slice(first, second), `${what}: after the size`);
+      await checkScreen(
+        tab,
+        output.slice(0, first) + `${lines[0]}\n` + output.slice(first, second),
+        `${what}: after the size`,
+      );
       const statuses = await statusesSince(tab, entered);
-      assert.deepEqual(statuses.map((entry) => entry.text), [texts.computing, texts.running], 'what the status said');
+      assert.deepEqual(
+        statuses.map((entry) => entry.text),
+        [texts.computing, texts.running],
+        'what the status said',
+      );
       const [from, to] = statuses.map((entry) => entry.at - entered);
-      assert.ok(from >= texts.busyAfterMs, `"${texts.computing}" after ${from.toFixed(0)} ms, before ${texts.busyAfterMs} ms`);
-      t.diagnostic(`"${texts.computing}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter`);
+      assert.ok(
+        from >= texts.busyAfterMs,
+        `"${texts.computing}" after ${from.toFixed(0)} ms, before ${texts.busyAfterMs} ms`,
+      );
+      t.diagnostic(
+        `"${texts.computing}" from ${from.toFixed(0)} to ${to.toFixed(0)} ms after Enter`,
+      );
     });
 
     notebookCases(engine, size, open, press);
@@ -620,10 +802,14 @@ const COPY_BUTTONS = ['copy', 'copy-latex', 'copy-link'];
 // det(A), det(B) and det(AB).
 function determinantsOf(shown) {
   const numbers = (pattern) => [...shown.matchAll(pattern)].map((found) => BigInt(found[1]));
-  return [...numbers(/^Determinant value = (-?\d+)$/gm).slice(-2), numbers(/^Determinant value of product matrix = (-?\d+)$/gm).at(-1)];
+  return [
+    ...numbers(/^Determinant value = (-?\d+)$/gm).slice(-2),
+    numbers(/^Determinant value of product matrix = (-?\d+)$/gm).at(-1),
+  ];
 }
 const lastPassOf = (tab) => tab.evaluate(() => window.detcheckPage.lastPass());
-const fragmentOf = (pass) => `#${pass.order}x${pass.order}:${[pass.a, pass.b].map((rows) => rows.map((row) => row.join(',')).join(';')).join(':')}`;
+const fragmentOf = (pass) =>
+  `#${pass.order}x${pass.order}:${[pass.a, pass.b].map((rows) => rows.map((row) => row.join(',')).join(';')).join(':')}`;
 
 // Puts in the page a clipboard that keeps what is written to it in
 // window.copied, or, where REFUSES, refuses it, as a browser may.
@@ -631,7 +817,8 @@ function stubClipboard(tab, refuses) {
   return tab.evaluate((refused) => {
     window.copied = [];
     const writeText = (text) => {
-      if (refused) return Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
+      if (refused)
+        return Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
       window.copied.push(text);
       return Promise.resolve();
     };
@@ -654,18 +841,34 @@ function notebookCases(engine, size, open, press) {
       await press(tab, `#${BY_HAND.id}`);
       const shown = await passDone(tab, texts, 1, `${what}: the example`);
       const said = await tab.evaluate(() => document.getElementById('result').textContent);
-      assert.equal(await tab.evaluate(() => window.location.hash), BY_HAND.fragment, `${what}: the address`);
+      assert.equal(
+        await tab.evaluate(() => window.location.hash),
+        BY_HAND.fragment,
+        `${what}: the address`,
+      );
       for (const url of [pageUrl, servedUrl]) {
         const { tab: other } = await open(t, `${url}${BY_HAND.fragment}`);
-        assert.equal(await passDone(other, texts, 1, `${what}: the link, from ${url}`), shown, `${what}: the link, from ${url}`);
-        assert.equal(await other.evaluate(() => document.getElementById('result').textContent), said, `${what}: the result, from ${url}`);
+        assert.equal(
+          await passDone(other, texts, 1, `${what}: the link, from ${url}`),
+          shown,
+          `${what}: the link, from ${url}`,
+        );
+        assert.equal(
+          await other.evaluate(() => document.getElementById('result').textContent),
+          said,
+          `${what}: the result, from ${url}`,
+        );
       }
     });
 
     // Then a link opened once the program has ended starts it again.
     test('a link that holds no pass types nothing, and the status says why; a pass put in the address is typed', async (t) => {
       const { tab, texts } = await open(t, `${pageUrl}#2x2:1,2;3,4:1,2;3`);
-      const refused = await tab.evaluate(() => window.detcheckPage.texts.notices.linkRefused('row 2 of the second matrix has 1 number, not 2'));
+      const refused = await tab.evaluate(() =>
+        window.detcheckPage.texts.notices.linkRefused(
+          'row 2 of the second matrix has 1 number, not 2',
+        ),
+      );
       await waitForStatus(tab, `${texts.running} ${refused}`);
       await waitForWait(tab, 1, `${what}: refused`);
       await checkScreen(tab, texts.sizePrompt, `${what}: refused`);
@@ -679,40 +882,77 @@ function notebookCases(engine, size, open, press) {
       await waitForStatus(tab, texts.ended);
       await tab.evaluate(() => (window.location.hash = '1x1:6:7'));
       await waitForStatus(tab, texts.running);
-      assert.deepEqual(productLine(await passDone(tab, texts, 1, `${what}: a link after the end`)), [0n, 0n, 0n],
-        `${what}: a link after the end`);
+      assert.deepEqual(
+        productLine(await passDone(tab, texts, 1, `${what}: a link after the end`)),
+        [0n, 0n, 0n],
+        `${what}: a link after the end`,
+      );
     });
 
     test('Copy and Copy as LaTeX give the pass, Copy link its address; a copy refused is shown selected', async (t) => {
       const { tab, texts } = await open(t);
-      const greyed = () => tab.evaluate((ids) => ids.map((id) => document.getElementById(id).getAttribute('aria-disabled')), COPY_BUTTONS);
-      assert.deepEqual(await greyed(), ['true', 'true', 'true'], `${what}: the copies before a pass`);
+      const greyed = () =>
+        tab.evaluate(
+          (ids) => ids.map((id) => document.getElementById(id).getAttribute('aria-disabled')),
+          COPY_BUTTONS,
+        );
+      assert.deepEqual(
+        await greyed(),
+        ['true', 'true', 'true'],
+        `${what}: the copies before a pass`,
+      );
       await stubClipboard(tab, false);
       await showTools(tab, press);
       await waitForUsable(tab, BY_HAND.id);
       await press(tab, `#${BY_HAND.id}`);
       await passDone(tab, texts, 1, `${what}: the example`);
       await showTools(tab, press);
-      assert.deepEqual(await greyed(), ['false', 'false', 'false'], `${what}: the copies after a pass`);
+      assert.deepEqual(
+        await greyed(),
+        ['false', 'false', 'false'],
+        `${what}: the copies after a pass`,
+      );
       for (const id of COPY_BUTTONS) await press(tab, `#${id}`);
       const { copied, address } = await until(tab, `${what}: the copies`, () => ({
-        done: window.copied.length === 3, copied: window.copied, address: window.location.href, shown: `${window.copied.length} copies`,
+        done: window.copied.length === 3,
+        copied: window.copied,
+        address: window.location.href,
+        shown: `${window.copied.length} copies`,
       }));
       assert.equal(copied[0], BY_HAND.text, `${what}: the copy as text`);
       assert.equal(copied[1], BY_HAND.latex, `${what}: the copy as LaTeX`);
-      assert.ok(copied[2] === address && address.endsWith(BY_HAND.fragment), `${what}: the link copied, ${copied[2]}`);
+      assert.ok(
+        copied[2] === address && address.endsWith(BY_HAND.fragment),
+        `${what}: the link copied, ${copied[2]}`,
+      );
       const notice = await tab.evaluate(() => window.detcheckPage.texts.notices.copied.link);
       await waitForStatus(tab, `${texts.running} ${notice}`);
       assert.ok(await terminalFocused(tab), `${what}: the focus after a copy`);
       await stubClipboard(tab, true);
       await press(tab, '#copy-latex');
-      await until(tab, `${what}: the copy refused`, (latex) => {
-        const [box, text] = ['copy-by-hand', 'copy-text'].map((id) => document.getElementById(id));
-        const selected = document.activeElement === text && text.selectionStart === 0 && text.selectionEnd === text.value.length;
-        return { done: !box.hidden && text.value === latex && selected, shown: `shown ${!box.hidden}, selected ${selected}:\n${text.value}` };
-      }, BY_HAND.latex);
+      await until(
+        tab,
+        `${what}: the copy refused`,
+        (latex) => {
+          const [box, text] = ['copy-by-hand', 'copy-text'].map((id) =>
+            document.getElementById(id),
+          );
+          const selected =
+            document.activeElement === text &&
+            text.selectionStart === 0 &&
+            text.selectionEnd === text.value.length;
+          return {
+            done: !box.hidden && text.value === latex && selected,
+            shown: `shown ${!box.hidden}, selected ${selected}:\n${text.value}`,
+          };
+        },
+        BY_HAND.latex,
+      );
       await press(tab, '#copy-done');
-      assert.ok(await tab.evaluate(() => document.getElementById('copy-by-hand').hidden), `${what}: the copy closed`);
+      assert.ok(
+        await tab.evaluate(() => document.getElementById('copy-by-hand').hidden),
+        `${what}: the copy closed`,
+      );
       assert.ok(await terminalFocused(tab), `${what}: the focus once the copy is closed`);
     });
 
@@ -720,39 +960,73 @@ function notebookCases(engine, size, open, press) {
     // the pass before, whose determinants change sign.
     test('each kind of practice pass keeps its promise, as the program prints it, and its link is its own', async (t) => {
       const { tab, texts } = await open(t);
-      const swappedOff = () => tab.evaluate(() => document.querySelector('#practice-kind [value=swapped]').disabled);
+      const swappedOff = () =>
+        tab.evaluate(() => document.querySelector('#practice-kind [value=swapped]').disabled);
       assert.ok(await swappedOff(), `${what}: rows swapped before a pass`);
-      const diagonal = (rows) => BigInt.asIntN(32, rows.reduce((product, row, i) => product * BigInt(row[i]), 1n));
+      const diagonal = (rows) =>
+        BigInt.asIntN(
+          32,
+          rows.reduce((product, row, i) => product * BigInt(row[i]), 1n),
+        );
       const PRACTICE = [
         { kind: 'any', order: 2, holds: () => true },
-        { kind: 'singular', order: 5, holds: (pass, [a, b, ab]) => a === 0n && b === 0n && ab === 0n },
-        { kind: 'unimodular', order: 12, holds: (pass, dets) => dets.slice(0, 2).every((det) => det === 1n || det === -1n) },
-        { kind: 'triangular', order: 12, holds: (pass, [a, b]) => a === diagonal(pass.a) && b === diagonal(pass.b) },
         {
-          kind: 'swapped', order: 12,
-          holds: (pass, [a, , ab], before) => a === BigInt.asIntN(32, -before.dets[0]) && ab === BigInt.asIntN(32, -before.dets[2])
-            && JSON.stringify(pass.b) === JSON.stringify(before.pass.b)
-            && pass.a.filter((row, i) => JSON.stringify(row) !== JSON.stringify(before.pass.a[i])).length <= 2
-            && JSON.stringify([...pass.a].sort()) === JSON.stringify([...before.pass.a].sort()),
+          kind: 'singular',
+          order: 5,
+          holds: (pass, [a, b, ab]) => a === 0n && b === 0n && ab === 0n,
+        },
+        {
+          kind: 'unimodular',
+          order: 12,
+          holds: (pass, dets) => dets.slice(0, 2).every((det) => det === 1n || det === -1n),
+        },
+        {
+          kind: 'triangular',
+          order: 12,
+          holds: (pass, [a, b]) => a === diagonal(pass.a) && b === diagonal(pass.b),
+        },
+        {
+          kind: 'swapped',
+          order: 12,
+          holds: (pass, [a, , ab], before) =>
+            a === BigInt.asIntN(32, -before.dets[0]) &&
+            ab === BigInt.asIntN(32, -before.dets[2]) &&
+            JSON.stringify(pass.b) === JSON.stringify(before.pass.b) &&
+            pass.a.filter((row, i) => JSON.stringify(row) !== JSON.stringify(before.pass.a[i]))
+              .length <= 2 &&
+            JSON.stringify([...pass.a].sort()) === JSON.stringify([...before.pass.a].sort()),
         },
       ];
       let before = null;
       for (const [index, row] of PRACTICE.entries()) {
         // The swap from the triangular pass: of size 12, whatever is chosen.
         await showTools(tab, press);
-        await tab.evaluate((kind, order) => {
-          document.getElementById('practice-kind').value = kind;
-          document.getElementById('practice-size').value = String(order);
-        }, row.kind, row.kind === 'swapped' ? 3 : row.order);
+        await tab.evaluate(
+          (kind, order) => {
+            document.getElementById('practice-kind').value = kind;
+            document.getElementById('practice-size').value = String(order);
+          },
+          row.kind,
+          row.kind === 'swapped' ? 3 : row.order,
+        );
         await waitForUsable(tab, 'practice-type');
         await press(tab, '#practice-type');
-        const dets = determinantsOf(await passDone(tab, texts, index + 1, `${what}: practice ${row.kind}`));
+        const dets = determinantsOf(
+          await passDone(tab, texts, index + 1, `${what}: practice ${row.kind}`),
+        );
         const pass = await lastPassOf(tab);
         const where = `${what}: practice ${row.kind}: ${fragmentOf(pass)}, determinants ${dets.join(', ')}`;
         assert.equal(pass.order, row.order, where);
-        assert.ok([...pass.a, ...pass.b].flat().every((value) => Math.abs(value) <= 9), `${where}: numbers from -9 to 9`);
+        assert.ok(
+          [...pass.a, ...pass.b].flat().every((value) => Math.abs(value) <= 9),
+          `${where}: numbers from -9 to 9`,
+        );
         assert.ok(row.holds(pass, dets, before), where);
-        assert.equal(await tab.evaluate(() => window.location.hash), fragmentOf(pass), `${where}: the address`);
+        assert.equal(
+          await tab.evaluate(() => window.location.hash),
+          fragmentOf(pass),
+          `${where}: the address`,
+        );
         assert.equal(await swappedOff(), false, `${where}: rows swapped`);
         before = { pass, dets };
       }
@@ -773,7 +1047,14 @@ function notebookCases(engine, size, open, press) {
         }
       });
       t.diagnostic(`${what}: the browser's storage for the page opened from the disk: ${storage}`);
-      await tab.evaluate((key) => window.localStorage.setItem(key, JSON.stringify(Array.from({ length: 250 }, (_, i) => `kept ${i}`))), KEY);
+      await tab.evaluate(
+        (key) =>
+          window.localStorage.setItem(
+            key,
+            JSON.stringify(Array.from({ length: 250 }, (_, i) => `kept ${i}`)),
+          ),
+        KEY,
+      );
       // Up, at a new visit's prompt, and what it brings back.
       const visit = async (recalled) => {
         const { tab: other } = await open(t);
@@ -785,10 +1066,15 @@ function notebookCases(engine, size, open, press) {
       const second = await visit('kept 249');
       await control(second, 'U');
       await typeLine(second, '1x1');
-      const kept = await until(second, `${what}: the lines kept`, (key) => {
-        const lines = JSON.parse(window.localStorage.getItem(key));
-        return { done: lines.at(-1) === '1x1', lines, shown: JSON.stringify(lines.slice(-3)) };
-      }, KEY);
+      const kept = await until(
+        second,
+        `${what}: the lines kept`,
+        (key) => {
+          const lines = JSON.parse(window.localStorage.getItem(key));
+          return { done: lines.at(-1) === '1x1', lines, shown: JSON.stringify(lines.slice(-3)) };
+        },
+        KEY,
+      );
       assert.equal(kept.lines.length, 200, `${what}: lines kept`);
       assert.equal(kept.lines[0], 'kept 51', `${what}: the first line kept`);
       const third = await visit('1x1');
@@ -797,7 +1083,11 @@ function notebookCases(engine, size, open, press) {
       await press(third, '#forget');
       const forgotten = await third.evaluate(() => window.detcheckPage.texts.notices.forgotten);
       await waitForStatus(third, `${texts.running} ${forgotten}`);
-      assert.equal(await third.evaluate((key) => window.localStorage.getItem(key), KEY), null, `${what}: storage once forgotten`);
+      assert.equal(
+        await third.evaluate((key) => window.localStorage.getItem(key), KEY),
+        null,
+        `${what}: storage once forgotten`,
+      );
       await focusTerminal(third);
       await third.press('ArrowUp');
       await checkScreen(third, texts.sizePrompt, `${what}: Up once forgotten`);
@@ -822,7 +1112,8 @@ function notebookCases(engine, size, open, press) {
       await press(tab, '#example-terms');
       await passDone(tab, texts, 1, `${what}: the example with terms`);
       await until(tab, `${what}: the panel`, () => ({
-        done: !document.getElementById('terms-grid').hidden, shown: document.getElementById('terms-words').textContent,
+        done: !document.getElementById('terms-grid').hidden,
+        shown: document.getElementById('terms-words').textContent,
       }));
       await checkFits(tab, `${what}: the terms shown`);
       assert.deepEqual(await textsCut(tab), [], `${what}: texts cut off, the terms shown`);
@@ -832,8 +1123,16 @@ function notebookCases(engine, size, open, press) {
         return status.restart(status.exited(0), onTouch);
       }, touch);
       await waitForStatus(tab, ended);
-      assert.ok(!ended.includes('exit status') && ended.includes(touch ? 'Tap Start again' : 'Enter'), `${what}: "${ended}"`);
-      assert.ok(!(await tab.evaluate((text) => document.body.innerText.includes(text), texts.ended.replace('has ended', 'ended with'))));
+      assert.ok(
+        !ended.includes('exit status') && ended.includes(touch ? 'Tap Start again' : 'Enter'),
+        `${what}: "${ended}"`,
+      );
+      assert.ok(
+        !(await tab.evaluate(
+          (text) => document.body.innerText.includes(text),
+          texts.ended.replace('has ended', 'ended with'),
+        )),
+      );
     });
   }
 }
@@ -843,21 +1142,39 @@ function notebookCases(engine, size, open, press) {
 // around them that clips what it holds.
 function textsCut(tab) {
   return tab.evaluate(() => {
-    const name = (element) => `${element.tagName.toLowerCase()}${element.id ? `#${element.id}` : ''} "${element.textContent.trim().slice(0, 30)}"`;
+    const name = (element) =>
+      `${element.tagName.toLowerCase()}${element.id ? `#${element.id}` : ''} "${element.textContent.trim().slice(0, 30)}"`;
     const found = [];
-    const shown = [...document.querySelectorAll('h1, h2, summary, p, label, button, a, select, textarea, td')]
-      .filter((element) => element.getClientRects().length > 0 && !element.closest('#terminal, .screen-reader-only'));
+    const shown = [
+      ...document.querySelectorAll('h1, h2, summary, p, label, button, a, select, textarea, td'),
+    ].filter(
+      (element) =>
+        element.getClientRects().length > 0 && !element.closest('#terminal, .screen-reader-only'),
+    );
     for (const element of shown) {
       const box = element.getBoundingClientRect();
-      if (box.left < -0.5 || box.right > document.documentElement.clientWidth + 0.5) found.push(`${name(element)} runs off the side`);
-      if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1) {
+      if (box.left < -0.5 || box.right > document.documentElement.clientWidth + 0.5)
+        found.push(`${name(element)} runs off the side`);
+      if (
+        element.scrollWidth > element.clientWidth + 1 ||
+        element.scrollHeight > element.clientHeight + 1
+      ) {
         found.push(`${name(element)} overflows its box`);
       }
-      for (let around = element.parentElement; around && around !== document.body; around = around.parentElement) {
+      for (
+        let around = element.parentElement;
+        around && around !== document.body;
+        around = around.parentElement
+      ) {
         const style = getComputedStyle(around);
         if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
         const outer = around.getBoundingClientRect();
-        if (box.top < outer.top - 0.5 || box.bottom > outer.bottom + 0.5 || box.left < outer.left - 0.5 || box.right > outer.right + 0.5) {
+        if (
+          box.top < outer.top - 0.5 ||
+          box.bottom > outer.bottom + 0.5 ||
+          box.left < outer.left - 0.5 ||
+          box.right > outer.right + 0.5
+        ) {
           found.push(`${name(element)} is cut off by ${name(around)}`);
         }
       }
@@ -881,7 +1198,10 @@ function desktopCases(engine, what, open) {
       const shown = await screen(tab);
       await control(tab, 'U');
       await waitForScreen(tab, texts.sizePrompt, `${what}: ${keys.name}, then Ctrl-U`);
-      assert.ok([asShown(`${texts.sizePrompt}12`), asShown(texts.sizePrompt)].includes(shown), `${keys.name} shows\n${shown}`);
+      assert.ok(
+        [asShown(`${texts.sizePrompt}12`), asShown(texts.sizePrompt)].includes(shown),
+        `${keys.name} shows\n${shown}`,
+      );
       if (shown.endsWith('12')) pasted.push(keys.name);
       else assert.equal(keys.name, 'Shift+Insert', `${keys.name} pastes nothing`);
     }
@@ -915,12 +1235,21 @@ function desktopCases(engine, what, open) {
     await waitForWait(tab, 1, `${what}: before the paste`);
     await paste(tab, LARGE_PASS.join('\n') + '\n');
     await passDone(tab, texts, 1, `${what}: the large pass`);
-    const scrolled = (back) => until(tab, `${what}: scrolled back ${back} screens`, (screens) => {
-      const { terminal } = window.detcheckPage;
-      const { viewportY, baseY } = terminal.buffer.active;
-      const wanted = baseY - screens * (terminal.rows - 1);
-      return { done: viewportY === wanted, shown: `the top row shown is ${viewportY}, not ${wanted}` };
-    }, back);
+    const scrolled = (back) =>
+      until(
+        tab,
+        `${what}: scrolled back ${back} screens`,
+        (screens) => {
+          const { terminal } = window.detcheckPage;
+          const { viewportY, baseY } = terminal.buffer.active;
+          const wanted = baseY - screens * (terminal.rows - 1);
+          return {
+            done: viewportY === wanted,
+            shown: `the top row shown is ${viewportY}, not ${wanted}`,
+          };
+        },
+        back,
+      );
     await scrolled(0);
     await tab.chord(['Shift'], 'PageUp');
     await scrolled(1);
@@ -936,8 +1265,12 @@ function desktopCases(engine, what, open) {
     const { tab } = await open(t);
     await focusTerminal(tab);
     await tab.press('Tab');
-    assert.ok(!(await tab.evaluate(() => document.getElementById('terminal').contains(document.activeElement))),
-      'Tab: the focus stays in the terminal');
+    assert.ok(
+      !(await tab.evaluate(() =>
+        document.getElementById('terminal').contains(document.activeElement),
+      )),
+      'Tab: the focus stays in the terminal',
+    );
   });
 
   // The median time of nine restarts, from Enter after Ctrl-C to the first
@@ -956,7 +1289,9 @@ function desktopCases(engine, what, open) {
       times.push(performance.now() - before);
     }
     times.sort((a, b) => a - b);
-    t.diagnostic(`measure: ${what}: restart, Enter to the first prompt, median of 9: ${times[4].toFixed(0)} ms`);
+    t.diagnostic(
+      `measure: ${what}: restart, Enter to the first prompt, median of 9: ${times[4].toFixed(0)} ms`,
+    );
   });
 
   test('the help shown is the one for a keyboard', async (t) => {
@@ -975,19 +1310,26 @@ function desktopCases(engine, what, open) {
 // Fails unless the help under the terminal is the one for KIND of device,
 // 'keyboard' or 'touch', and only that one.
 async function checkHelp(tab, kind) {
-  const shown = await tab.evaluate(() => [...document.querySelectorAll('#keys span')]
-    .filter((span) => span.getClientRects().length > 0).map((span) => span.className));
+  const shown = await tab.evaluate(() =>
+    [...document.querySelectorAll('#keys span')]
+      .filter((span) => span.getClientRects().length > 0)
+      .map((span) => span.className),
+  );
   assert.deepEqual(shown, [kind], 'the help shown');
 }
 
 // Runs axe-core on the page; fails on any violation, and gives how many
 // rules passed.
 async function checkAccessibility(tab) {
-  await tab.page.addScriptTag({ path: join(SOURCE, 'web', 'node_modules', 'axe-core', 'axe.min.js') });
+  await tab.page.addScriptTag({
+    path: join(SOURCE, 'node_modules', 'axe-core', 'axe.min.js'),
+  });
   const { violations, passes } = await tab.evaluate(async () => {
     const results = await axe.run(document);
     return {
-      violations: results.violations.map((rule) => `${rule.id}: ${rule.help} (${rule.nodes.length})`),
+      violations: results.violations.map(
+        (rule) => `${rule.id}: ${rule.help} (${rule.nodes.length})`,
+      ),
       passes: results.passes.length,
     };
   });
@@ -1008,13 +1350,22 @@ function phoneCases(what, open, press) {
     const { tab, texts } = await open(t);
     const { lines, output } = await session('full_pass');
     const protocol = await tab.page.createCDPSession();
-    const unidentified = { windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: 'Unidentified' };
+    const unidentified = {
+      windowsVirtualKeyCode: 229,
+      nativeVirtualKeyCode: 229,
+      key: 'Unidentified',
+    };
     const withKey = async (method, params) => {
       await protocol.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...unidentified });
       await protocol.send(method, params);
       await protocol.send('Input.dispatchKeyEvent', { type: 'keyUp', ...unidentified });
     };
-    const compose = (text) => withKey('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+    const compose = (text) =>
+      withKey('Input.imeSetComposition', {
+        text,
+        selectionStart: text.length,
+        selectionEnd: text.length,
+      });
     let written = await waitForWait(tab, 1, `${what}: before the size`);
     let expected = output.slice(0, written);
     // The terminal tapped, as a user taps it to bring up the keyboard.
@@ -1089,8 +1440,10 @@ function screenshotCases(size, open, press) {
       t.diagnostic(`in ${join(screenshotsIn, 'page.png')}`);
     });
   }
-  const examples = { [nameOf(PHONE)]: ['example-by-hand', 'page-phone.png'],
-    [nameOf(TURNED)]: ['example-wrapping', 'page-phone-landscape.png'] };
+  const examples = {
+    [nameOf(PHONE)]: ['example-by-hand', 'page-phone.png'],
+    [nameOf(TURNED)]: ['example-wrapping', 'page-phone-landscape.png'],
+  };
   if (nameOf(size) in examples) {
     const [id, file] = examples[nameOf(size)];
     test(`screenshot after example ${id}`, async (t) => {
@@ -1108,29 +1461,79 @@ function screenshotCases(size, open, press) {
 // A module with a memory and a _start that does nothing: what the compiler
 // makes, and web/build.sh has not given Asyncify.
 const WITHOUT_ASYNCIFY = Buffer.from([
-  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // "\0asm", version 1
-  0x01, 0x04, 0x01, 0x60, 0x00, 0x00, // types: () -> ()
-  0x03, 0x02, 0x01, 0x00, // functions: one, of that type
-  0x05, 0x03, 0x01, 0x00, 0x01, // memory: one page
-  0x07, 0x13, 0x02, 0x06, ...Buffer.from('memory'), 0x02, 0x00, 0x06, ...Buffer.from('_start'), 0x00, 0x00,
-  0x0a, 0x04, 0x01, 0x02, 0x00, 0x0b, // code: return
+  0x00,
+  0x61,
+  0x73,
+  0x6d,
+  0x01,
+  0x00,
+  0x00,
+  0x00, // "\0asm", version 1
+  0x01,
+  0x04,
+  0x01,
+  0x60,
+  0x00,
+  0x00, // types: () -> ()
+  0x03,
+  0x02,
+  0x01,
+  0x00, // functions: one, of that type
+  0x05,
+  0x03,
+  0x01,
+  0x00,
+  0x01, // memory: one page
+  0x07,
+  0x13,
+  0x02,
+  0x06,
+  ...Buffer.from('memory'),
+  0x02,
+  0x00,
+  0x06,
+  ...Buffer.from('_start'),
+  0x00,
+  0x00,
+  0x0a,
+  0x04,
+  0x01,
+  0x02,
+  0x00,
+  0x0b, // code: return
 ]);
 
 // The ways the page can fail, each a copy of it made wrong, with what the
 // status line must then say, in the page's words (SAYS runs in the page).
 const FAILURES = [
   // A program that is no WebAssembly module, or one this browser cannot run
-  { fault: 'not WebAssembly', id: 'program', text: Buffer.from('<!DOCTYPE html>').toString('base64'),
+  {
+    fault: 'not WebAssembly',
+    id: 'program',
+    text: Buffer.from('<!DOCTYPE html>').toString('base64'),
     says: () => {
       const { status, reasons } = window.detcheckPage.texts;
       return status.notRun(reasons.notWasm('')).replace(/\)\.$/, '');
-    } },
+    },
+  },
   // The module as the compiler made it, before web/build.sh
-  { fault: 'no Asyncify', id: 'program', text: WITHOUT_ASYNCIFY.toString('base64'),
-    says: () => window.detcheckPage.texts.status.notRun(window.detcheckPage.texts.reasons.noAsyncify) },
+  {
+    fault: 'no Asyncify',
+    id: 'program',
+    text: WITHOUT_ASYNCIFY.toString('base64'),
+    says: () =>
+      window.detcheckPage.texts.status.notRun(window.detcheckPage.texts.reasons.noAsyncify),
+  },
   // A worker that fails as it starts
-  { fault: 'worker fails', id: 'worker', text: 'throw new Error("broken");',
-    says: () => window.detcheckPage.texts.status.notRun(window.detcheckPage.texts.reasons.workerFailed('Uncaught Error: broken')) },
+  {
+    fault: 'worker fails',
+    id: 'worker',
+    text: 'throw new Error("broken");',
+    says: () =>
+      window.detcheckPage.texts.status.notRun(
+        window.detcheckPage.texts.reasons.workerFailed('Uncaught Error: broken'),
+      ),
+  },
 ];
 
 // A copy of the page made wrong, for the case T, in a scratch file,
@@ -1157,9 +1560,19 @@ function chromiumCases(browser) {
   for (const row of FAILURES) {
     // What went wrong, and at no time that the program runs.
     test(`made wrong, ${row.fault}: the status says so, and never that it runs`, async (t) => {
-      const tab = await openWrong(t, browser(), row.id, row.id, row.text, viewportOf('chromium', DESKTOP));
+      const tab = await openWrong(
+        t,
+        browser(),
+        row.id,
+        row.id,
+        row.text,
+        viewportOf('chromium', DESKTOP),
+      );
       const statuses = await statusSaid(tab, row.says);
-      assert.ok(!statuses.some((status) => status.includes('running')), `the status said "${statuses.join('", then "')}"`);
+      assert.ok(
+        !statuses.some((status) => status.includes('running')),
+        `the status said "${statuses.join('", then "')}"`,
+      );
       t.diagnostic(`"${statuses.at(-1)}"`);
     });
   }
@@ -1167,8 +1580,16 @@ function chromiumCases(browser) {
   // Opened as a phone: the page says so as it says any end, in view, with
   // the button to start again.
   test('a program that fails as it runs: said as any end is, with the button', async (t) => {
-    const worker = "onmessage = () => { postMessage({ started: true }); postMessage({ failure: 'broken' }); };";
-    const tab = await openWrong(t, browser(), 'failed', 'worker', worker, viewportOf('chromium', PHONE));
+    const worker =
+      "onmessage = () => { postMessage({ started: true }); postMessage({ failure: 'broken' }); };";
+    const tab = await openWrong(
+      t,
+      browser(),
+      'failed',
+      'worker',
+      worker,
+      viewportOf('chromium', PHONE),
+    );
     await ready(tab);
     const said = await tab.evaluate(() => window.detcheckPage.texts.status.failed('broken'));
     await checkEnded(tab, 'failed as it ran', said, 0);
@@ -1208,7 +1629,8 @@ describe('the page', { concurrency: true }, () => {
         browser = await launch(engine);
       });
       after(() => browser?.close());
-      for (const size of SIZES) casesAtSize(engine, size, () => browser, pathToFileURL(heldFile).href);
+      for (const size of SIZES)
+        casesAtSize(engine, size, () => browser, pathToFileURL(heldFile).href);
       if (engine === 'chromium') chromiumCases(() => browser);
     });
   }

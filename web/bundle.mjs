@@ -7,7 +7,7 @@
 // its source (program_texts.mjs), as a script of two lines.
 //   node web/bundle.mjs PROGRAM.wasm OUT.html [NOTICES]
 // web/build.sh calls it, with the program already given Asyncify and with
-// xterm.js in web/node_modules.
+// xterm.js in node_modules.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { argv, exit } from 'node:process';
@@ -15,8 +15,8 @@ import { fileURLToPath } from 'node:url';
 import { sizePrompt, termsHeading } from './program_texts.mjs';
 
 const WEB = dirname(fileURLToPath(import.meta.url));
-const XTERM = join(WEB, 'node_modules', '@xterm', 'xterm');
-const FIT = join(WEB, 'node_modules', '@xterm', 'addon-fit');
+const XTERM = join(WEB, '..', 'node_modules', '@xterm', 'xterm');
+const FIT = join(WEB, '..', 'node_modules', '@xterm', 'addon-fit');
 const BASE64_LINE = 76;
 
 const [program, out, notices] = argv.slice(2);
@@ -37,7 +37,8 @@ function asScript(path) {
     names.push(name);
     return `${kind} ${name}`;
   });
-  if (/^\s*(import|export)\b/m.test(body)) throw new Error(`${path}: an import or export this cannot inline`);
+  if (/^\s*(import|export)\b/m.test(body))
+    throw new Error(`${path}: an import or export this cannot inline`);
   return `const { ${names.join(', ')} } = (() => {\n${body}\nreturn { ${names.join(', ')} };\n})();\n`;
 }
 function base64(path) {
@@ -64,22 +65,35 @@ function contentOf(name) {
   const content = contents[name]();
   // Inside a script or style element, the HTML parser takes these for the
   // element's end or for markup; none of the sources has them.
-  if (/<\/(script|style)|<!--/i.test(content)) throw new Error(`${name} holds text that would end its element early`);
+  if (/<\/(script|style)|<!--/i.test(content))
+    throw new Error(`${name} holds text that would end its element early`);
   return content.endsWith('\n') ? content : content + '\n';
 }
 
-const licences = [
-  ['detcheck', join(WEB, '..', 'LICENSE')],
-  ['xterm.js', join(XTERM, 'LICENSE')],
-  ['xterm.js\'s fit add-on', join(FIT, 'LICENSE')],
-]
-  .map(([name, path]) => `${name}:\n\n${text(path).trim()}\n`)
-  .join('\n') + (notices ? `\n${text(notices).trim()}\n` : '');
+const licences =
+  [
+    ['detcheck', join(WEB, '..', 'LICENSE')],
+    ['xterm.js', join(XTERM, 'LICENSE')],
+    ["xterm.js's fit add-on", join(FIT, 'LICENSE')],
+  ]
+    .map(([name, path]) => `${name}:\n\n${text(path).trim()}\n`)
+    .join('\n') + (notices ? `\n${text(notices).trim()}\n` : '');
 // What would end the comment early, or open another, in an HTML parser.
-if (/<!--|-->|--!>/.test(licences)) throw new Error('a licence holds text that would end the comment early');
+if (/<!--|-->|--!>/.test(licences))
+  throw new Error('a licence holds text that would end the comment early');
 
 const page = text(join(WEB, 'index.html'))
-  .replace('<!DOCTYPE html>\n', () => `<!DOCTYPE html>\n<!--\nThis page holds all it needs, under these licences.\n\n${licences}-->\n`)
-  .replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => `<style>\n${contentOf(name)}</style>`)
-  .replace(/<script([^>]*) src="([^"]+)"><\/script>/g, (_, attributes, name) => `<script${attributes}>\n${contentOf(name)}</script>`);
+  .replace(
+    '<!DOCTYPE html>\n',
+    () =>
+      `<!DOCTYPE html>\n<!--\nThis page holds all it needs, under these licences.\n\n${licences}-->\n`,
+  )
+  .replace(
+    /<link rel="stylesheet" href="([^"]+)">/g,
+    (_, name) => `<style>\n${contentOf(name)}</style>`,
+  )
+  .replace(
+    /<script([^>]*) src="([^"]+)"><\/script>/g,
+    (_, attributes, name) => `<script${attributes}>\n${contentOf(name)}</script>`,
+  );
 writeFileSync(out, page);

@@ -20,14 +20,24 @@ const TIME_LIMIT_MS = 120000;
 // Each swap: a pattern, searched for in the code outside strings,
 // regular expressions and comments, and what it becomes.
 const SWAPS = [
-  [/===/g, '!=='], [/!==/g, '==='],
-  [/(?<![<=>!])<(?![<=])/g, '<='], [/<=/g, '<'],
-  [/(?<![=>-])>(?![>=])/g, '>='], [/>=/g, '>'],
-  [/&&/g, '||'], [/\|\|/g, '&&'],
-  [/ \+ /g, ' - '], [/ - /g, ' + '], [/ \+= /g, ' -= '], [/ -= /g, ' += '],
-  [/\+\+/g, '--'], [/--/g, '++'],
-  [/Math\.max/g, 'Math.min'], [/Math\.min/g, 'Math.max'],
-  [/\btrue\b/g, 'false'], [/\bfalse\b/g, 'true'],
+  [/===/g, '!=='],
+  [/!==/g, '==='],
+  [/(?<![<=>!])<(?![<=])/g, '<='],
+  [/<=/g, '<'],
+  [/(?<![=>-])>(?![>=])/g, '>='],
+  [/>=/g, '>'],
+  [/&&/g, '||'],
+  [/\|\|/g, '&&'],
+  [/ \+ /g, ' - '],
+  [/ - /g, ' + '],
+  [/ \+= /g, ' -= '],
+  [/ -= /g, ' += '],
+  [/\+\+/g, '--'],
+  [/--/g, '++'],
+  [/Math\.max/g, 'Math.min'],
+  [/Math\.min/g, 'Math.max'],
+  [/\btrue\b/g, 'false'],
+  [/\bfalse\b/g, 'true'],
   [/!(?=[\w(])/g, ''],
 ];
 
@@ -63,15 +73,21 @@ function codeOf(line) {
 function mutants(source) {
   const lines = source.split('\n');
   const made = [];
-  const make = (index, now) => made.push({
-    line: index + 1, was: lines[index].trim(), now: now.trim(),
-    text: [...lines.slice(0, index), now, ...lines.slice(index + 1)].join('\n'),
-  });
+  const make = (index, now) =>
+    made.push({
+      line: index + 1,
+      was: lines[index].trim(),
+      now: now.trim(),
+      text: [...lines.slice(0, index), now, ...lines.slice(index + 1)].join('\n'),
+    });
   for (const [index, line] of lines.entries()) {
     const code = codeOf(line);
     for (const [pattern, replacement] of SWAPS) {
       for (const found of code.matchAll(pattern)) {
-        make(index, line.slice(0, found.index) + replacement + line.slice(found.index + found[0].length));
+        make(
+          index,
+          line.slice(0, found.index) + replacement + line.slice(found.index + found[0].length),
+        );
       }
     }
     for (const found of code.matchAll(/\b(0x[0-9a-f]+|\d+)\b/gi)) {
@@ -89,8 +105,11 @@ function mutants(source) {
 // Runs the tests in DIRECTORY; resolves to whether they passed.
 function passes(directory) {
   return new Promise((resolve) => {
-    const run = spawn('node', ['--test', '--test-reporter=dot', ...TESTS.map((test) => join(directory, test))],
-      { stdio: 'ignore', timeout: TIME_LIMIT_MS });
+    const run = spawn(
+      'node',
+      ['--test', '--test-reporter=dot', ...TESTS.map((test) => join(directory, test))],
+      { stdio: 'ignore', timeout: TIME_LIMIT_MS },
+    );
     run.on('close', (status) => resolve(status === 0));
   });
 }
@@ -110,7 +129,8 @@ const scratch = await mkdtemp(join(WEB, '.mutants-'));
 const survivors = [];
 try {
   await prepare(join(scratch, 'original'), source);
-  if (!(await passes(join(scratch, 'original')))) throw new Error('the tests fail on the editor as it is');
+  if (!(await passes(join(scratch, 'original'))))
+    throw new Error('the tests fail on the editor as it is');
   let next = 0;
   const worker = async (slot) => {
     const directory = join(scratch, String(slot));
@@ -126,6 +146,9 @@ try {
   await rm(scratch, { recursive: true, force: true });
 }
 survivors.sort((a, b) => a.line - b.line);
-for (const { line, was, now } of survivors) console.log(`line ${line}: ${was}\n      -> ${now || '(dropped)'}`);
+for (const { line, was, now } of survivors)
+  console.log(`line ${line}: ${was}\n      -> ${now || '(dropped)'}`);
 const killed = all.length - survivors.length;
-console.log(`${all.length} changes, ${killed} caught (${((100 * killed) / all.length).toFixed(1)}%), ${survivors.length} not`);
+console.log(
+  `${all.length} changes, ${killed} caught (${((100 * killed) / all.length).toFixed(1)}%), ${survivors.length} not`,
+);

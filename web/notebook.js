@@ -41,14 +41,21 @@ export function readFragment(fragment) {
   }
   const parts = text.split(':');
   const size = parts[0].trim().match(/^(\d{1,3}) *x *(\d{1,3})$/);
-  if (!size) return { error: `it does not start with a size such as 3x3, but with \u201c${cut(parts[0])}\u201d` };
+  if (!size)
+    return {
+      error: `it does not start with a size such as 3x3, but with \u201c${cut(parts[0])}\u201d`,
+    };
   const [rows, columns] = [Number(size[1]), Number(size[2])];
   if (rows !== columns) return { error: `its size, ${rows}x${columns}, is not square` };
-  if (rows < 1 || rows > MAX_ORDER) return { error: `its size, ${rows}x${rows}, is not between 1x1 and ${MAX_ORDER}x${MAX_ORDER}` };
-  if (parts.length < 3) return { error: `it has no ${WHICH[parts.length - 1]}: a colon comes before each` };
+  if (rows < 1 || rows > MAX_ORDER)
+    return { error: `its size, ${rows}x${rows}, is not between 1x1 and ${MAX_ORDER}x${MAX_ORDER}` };
+  if (parts.length < 3)
+    return { error: `it has no ${WHICH[parts.length - 1]}: a colon comes before each` };
   const extra = parts.slice(3);
   if (extra.length > 1 || (extra.length === 1 && extra[0].trim() !== TERMS_PART)) {
-    return { error: `after the second matrix comes \u201c${cut(extra.join(':'))}\u201d, where only \u201c${TERMS_PART}\u201d may` };
+    return {
+      error: `after the second matrix comes \u201c${cut(extra.join(':'))}\u201d, where only \u201c${TERMS_PART}\u201d may`,
+    };
   }
   const matrices = [];
   for (const [index, which] of WHICH.entries()) {
@@ -63,12 +70,17 @@ export function readFragment(fragment) {
 // numbers, or { error }.
 function readMatrix(text, order, which) {
   const lines = text.split(';');
-  if (lines.length !== order) return { error: `the ${which} has ${lines.length} ${plural(lines.length, 'row')}, not ${order}` };
+  if (lines.length !== order)
+    return {
+      error: `the ${which} has ${lines.length} ${plural(lines.length, 'row')}, not ${order}`,
+    };
   const rows = [];
   for (const [index, line] of lines.entries()) {
     const numbers = line.split(',').map((number) => number.trim());
     if (numbers.length !== order) {
-      return { error: `row ${index + 1} of the ${which} has ${numbers.length} ${plural(numbers.length, 'number')}, not ${order}` };
+      return {
+        error: `row ${index + 1} of the ${which} has ${numbers.length} ${plural(numbers.length, 'number')}, not ${order}`,
+      };
     }
     for (const number of numbers) {
       const where = `\u201c${cut(number)}\u201d in row ${index + 1} of the ${which}`;
@@ -76,7 +88,8 @@ function readMatrix(text, order, which) {
       // Read as a BigInt, which holds any number of digits, to be told
       // apart from the range an int holds.
       const value = BigInt(number);
-      if (value < INT_MIN || value > INT_MAX) return { error: `${where} is outside the 32-bit range, ${INT_MIN} to ${INT_MAX}` };
+      if (value < INT_MIN || value > INT_MAX)
+        return { error: `${where} is outside the 32-bit range, ${INT_MIN} to ${INT_MAX}` };
     }
     rows.push(numbers.map(Number));
   }
@@ -89,7 +102,11 @@ const cut = (text) => (text.length > 20 ? `${text.slice(0, 20)}\u2026` : text);
 
 // The lines that type PASS at the program's size prompt.
 export function passLines(pass) {
-  return [`${pass.order}x${pass.order}`, ...pass.a.map((row) => row.join(' ')), ...pass.b.map((row) => row.join(' '))];
+  return [
+    `${pass.order}x${pass.order}`,
+    ...pass.a.map((row) => row.join(' ')),
+    ...pass.b.map((row) => row.join(' ')),
+  ];
 }
 
 // The headings of a pass's parts, as the program writes them.
@@ -103,15 +120,22 @@ export const HEADINGS = {
 // DONE, a pass done, as the terminal shows it, without the prompts and
 // terms: each matrix and its determinant, then their product.
 export function passText(done) {
-  const part = (key, label) => [HEADINGS[key], ...done.shown[key].lines, `${label} = ${done.shown[key].determinant}`, ''];
-  return [
-    ...part('a', 'Determinant value'),
-    ...part('b', 'Determinant value'),
-    ...part('ab', 'Determinant value of product matrix'),
-    HEADINGS.product,
-    done.product,
-    ...(done.identity ? [done.identity] : []),
-  ].join('\n') + '\n';
+  const part = (key, label) => [
+    HEADINGS[key],
+    ...done.shown[key].lines,
+    `${label} = ${done.shown[key].determinant}`,
+    '',
+  ];
+  return (
+    [
+      ...part('a', 'Determinant value'),
+      ...part('b', 'Determinant value'),
+      ...part('ab', 'Determinant value of product matrix'),
+      HEADINGS.product,
+      done.product,
+      ...(done.identity ? [done.identity] : []),
+    ].join('\n') + '\n'
+  );
 }
 
 // DONE, a pass done, as LaTeX for a document that loads amsmath: each
@@ -120,8 +144,10 @@ export function passText(done) {
 // but that modulo 2^32, it is said so, as a congruence.
 export function passLatex(done) {
   // LEFT = RIGHT, or where EXACT is false, LEFT congruent to RIGHT.
-  const relation = (left, right, exact) => (exact ? `${left} = ${right}` : `${left} \\equiv ${right} \\pmod{2^{32}}`);
-  const matrix = (rows) => `\\begin{pmatrix}\n${rows.map((row) => row.join(' & ')).join(' \\\\\n')}\n\\end{pmatrix}`;
+  const relation = (left, right, exact) =>
+    exact ? `${left} = ${right}` : `${left} \\equiv ${right} \\pmod{2^{32}}`;
+  const matrix = (rows) =>
+    `\\begin{pmatrix}\n${rows.map((row) => row.join(' & ')).join(' \\\\\n')}\n\\end{pmatrix}`;
   const parts = [
     { name: 'A', shown: done.shown.a, exact: done.a },
     { name: 'B', shown: done.shown.b, exact: done.b },
@@ -131,21 +157,34 @@ export function passLatex(done) {
   // amsmath's matrices take 10 columns unless told more.
   if (done.order > 10) lines.push(`\\setcounter{MaxMatrixCols}{${done.order}}`);
   for (const part of parts) {
-    const rowsExact = part.shown.rows.every((row, i) => row.every((value, j) => BigInt(value) === BigInt(part.exact[i][j])));
+    const rowsExact = part.shown.rows.every((row, i) =>
+      row.every((value, j) => BigInt(value) === BigInt(part.exact[i][j])),
+    );
     part.determinantExact = BigInt(part.shown.determinant) === exactDeterminant(part.exact);
-    lines.push('\\[', `${relation(part.name, matrix(part.shown.rows), rowsExact)},`,
-      `\\qquad ${relation(`\\det(${part.name})`, part.shown.determinant, part.determinantExact)}`, '\\]');
+    lines.push(
+      '\\[',
+      `${relation(part.name, matrix(part.shown.rows), rowsExact)},`,
+      `\\qquad ${relation(`\\det(${part.name})`, part.shown.determinant, part.determinantExact)}`,
+      '\\]',
+    );
   }
   const [a, b, ab] = parts.map((part) => part.shown.determinant);
   const factor = (value) => (value.startsWith('-') ? `(${value})` : value);
-  const holdsExactly = parts.every((part) => part.determinantExact) && BigInt(a) * BigInt(b) === BigInt(ab);
-  lines.push('\\[', `\\det(AB) = \\det(A)\\det(B): \\quad ${relation(ab, `${factor(a)} \\cdot ${factor(b)}`, holdsExactly)}`, '\\]');
+  const holdsExactly =
+    parts.every((part) => part.determinantExact) && BigInt(a) * BigInt(b) === BigInt(ab);
+  lines.push(
+    '\\[',
+    `\\det(AB) = \\det(A)\\det(B): \\quad ${relation(ab, `${factor(a)} \\cdot ${factor(b)}`, holdsExactly)}`,
+    '\\]',
+  );
   return lines.join('\n') + '\n';
 }
 
 // The product of A and B, of numbers, exactly, as BigInts.
 function exactProduct(a, b) {
-  return a.map((row) => b[0].map((_, j) => row.reduce((sum, value, k) => sum + BigInt(value) * BigInt(b[k][j]), 0n)));
+  return a.map((row) =>
+    b[0].map((_, j) => row.reduce((sum, value, k) => sum + BigInt(value) * BigInt(b[k][j]), 0n)),
+  );
 }
 
 // The determinant of ROWS, exactly, as a BigInt: Bareiss's elimination,
@@ -195,7 +234,12 @@ export function practicePass(kind, order, random, previous = null) {
     [a[i], a[j]] = [a[j], a[i]];
     return { order: previous.order, a, b: previous.b.map((row) => [...row]), terms: false };
   }
-  const make = { any: anyMatrix, singular: singularMatrix, unimodular: unimodularMatrix, triangular: triangularMatrix }[kind];
+  const make = {
+    any: anyMatrix,
+    singular: singularMatrix,
+    unimodular: unimodularMatrix,
+    triangular: triangularMatrix,
+  }[kind];
   return { order, a: make(order, random), b: make(order, random), terms: false };
 }
 
@@ -227,7 +271,9 @@ function singularMatrix(order, random) {
 // as long as its numbers stay small, and by swapping and negating rows:
 // none of which changes the determinant but in sign.
 function unimodularMatrix(order, random) {
-  const rows = Array.from({ length: order }, (_, i) => Array.from({ length: order }, (_, j) => (i === j ? 1 : 0)));
+  const rows = Array.from({ length: order }, (_, i) =>
+    Array.from({ length: order }, (_, j) => (i === j ? 1 : 0)),
+  );
   for (let step = 0; step < 4 * order * order; step++) {
     const i = random(order);
     const j = (i + 1 + random(order - 1)) % order;
@@ -247,8 +293,10 @@ function unimodularMatrix(order, random) {
 // An upper or a lower triangular matrix, with no 0 on its diagonal.
 function triangularMatrix(order, random) {
   const upper = random(2) === 0;
-  return Array.from({ length: order }, (_, i) => Array.from({ length: order }, (_, j) => {
-    if (i === j) return (random(SMALL) + 1) * (random(2) === 0 ? 1 : -1);
-    return (upper ? j > i : j < i) ? small(random) : 0;
-  }));
+  return Array.from({ length: order }, (_, i) =>
+    Array.from({ length: order }, (_, j) => {
+      if (i === j) return (random(SMALL) + 1) * (random(2) === 0 ? 1 : -1);
+      return (upper ? j > i : j < i) ? small(random) : 0;
+    }),
+  );
 }

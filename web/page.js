@@ -60,17 +60,23 @@ const STATUS = {
   computing: 'detcheck is computing\u2026',
   interrupted: 'detcheck was stopped by Ctrl-C.',
   // A learner is told the status only where it says something went wrong.
-  exited: (status) => (status === 0 ? 'detcheck has ended.' : `detcheck ended with exit status ${status}.`),
+  exited: (status) =>
+    status === 0 ? 'detcheck has ended.' : `detcheck ended with exit status ${status}.`,
   failed: (reason) => `detcheck stopped with an error: ${reason}.`,
   notRun: (reason) => `detcheck could not run: ${reason}.`,
   // A touch screen has no Enter key until its keyboard is up.
-  restart: (message, touch) => `${message} ${touch ? 'Tap Start again to run it again.' : 'Enter starts it again.'}`,
+  restart: (message, touch) =>
+    `${message} ${touch ? 'Tap Start again to run it again.' : 'Enter starts it again.'}`,
 };
 // What the status adds, until the next line is sent: what became of a
 // link's pass, a copy, or the lines kept.
 const NOTICES = {
   linkRefused: (reason) => `The link's pass was not typed: ${reason}.`,
-  copied: { text: 'The pass was copied as text.', latex: 'The pass was copied as LaTeX.', link: 'The link to the pass was copied.' },
+  copied: {
+    text: 'The pass was copied as text.',
+    latex: 'The pass was copied as LaTeX.',
+    link: 'The link to the pass was copied.',
+  },
   forgotten: 'The lines typed before are forgotten.',
 };
 // Where the status says to tap, not press Enter.
@@ -91,7 +97,11 @@ const REASONS = {
 // reader hears once the pass is done. Numbers are said with a true minus
 // sign, which screen readers read as "minus".
 const RESULT_LINES = {
-  parts: new Map([[HEADINGS.a, 'a'], [HEADINGS.b, 'b'], [HEADINGS.ab, 'ab']]),
+  parts: new Map([
+    [HEADINGS.a, 'a'],
+    [HEADINGS.b, 'b'],
+    [HEADINGS.ab, 'ab'],
+  ]),
   row: /^ *-?\d+( +-?\d+)*$/,
   determinant: /^Determinant value (?:of product matrix )?= (-?\d+)$/,
   last: /^(-?\d+) x (-?\d+) = (-?\d+)$/,
@@ -114,8 +124,10 @@ const TERMS_TEXTS = {
   title: (label) => `Terms of det(${label})`,
   untitled: 'Terms',
   none: 'The terms of each determinant are shown here once detcheck lists them.',
-  nextStart: 'detcheck lists the terms from its next start: Start again, or Ctrl-C and then Start again.',
-  counted: (label, count) => `det(${label}) is a sum of ${count} terms, too many to list: detcheck lists them up to 5x5.`,
+  nextStart:
+    'detcheck lists the terms from its next start: Start again, or Ctrl-C and then Start again.',
+  counted: (label, count) =>
+    `det(${label}) is a sum of ${count} terms, too many to list: detcheck lists them up to 5x5.`,
   term: (term, count) =>
     `Term ${term.number} of ${count}, ${term.sign === '-' ? 'subtracted' : 'added'}: ` +
     `${term.columns.map((column, row) => `row ${row + 1} takes column ${column}`).join(', ')}. ` +
@@ -128,10 +140,11 @@ const TERMS_TEXTS = {
 // (x -> 75x + 74 mod 65537), so that the page need not hold 288 of them.
 function twelveByTwelve() {
   let x = 1;
-  const row = () => Array.from({ length: 12 }, () => {
-    x = (75 * x + 74) % 65537;
-    return (x % 19) - 9;
-  });
+  const row = () =>
+    Array.from({ length: 12 }, () => {
+      x = (75 * x + 74) % 65537;
+      return (x % 19) - 9;
+    });
   const matrix = () => Array.from({ length: 12 }, row);
   return { order: 12, a: matrix(), b: matrix(), terms: false };
 }
@@ -175,15 +188,39 @@ const exampleButtons = Object.keys(EXAMPLES).map((id) => document.getElementById
 // The practice pass's size, its kind and the button that types it; the
 // buttons that copy the last pass, and the box that shows a copy where the
 // browser will not take it; the control that forgets the lines typed.
-const [practiceSize, practiceKind, practiceButton, copyBox, copyText, copyDone, forgetButton, tools, toolsToggle] =
-  ['practice-size', 'practice-kind', 'practice-type', 'copy-by-hand', 'copy-text', 'copy-done', 'forget', 'tools', 'tools-toggle']
-    .map((id) => document.getElementById(id));
+const [
+  practiceSize,
+  practiceKind,
+  practiceButton,
+  copyBox,
+  copyText,
+  copyDone,
+  forgetButton,
+  tools,
+  toolsToggle,
+] = [
+  'practice-size',
+  'practice-kind',
+  'practice-type',
+  'copy-by-hand',
+  'copy-text',
+  'copy-done',
+  'forget',
+  'tools',
+  'tools-toggle',
+].map((id) => document.getElementById(id));
 const COPIES = { copy: 'text', 'copy-latex': 'latex', 'copy-link': 'link' };
 const copyButtons = Object.keys(COPIES).map((id) => document.getElementById(id));
 // The switch for the terms, and the panel that shows them.
-const [termsSwitch, termsPanel, termsTitle, termsGrid, termsWords, previousButton, nextButton] =
-  ['show-terms', 'terms', 'terms-title', 'terms-grid', 'terms-words', 'terms-previous', 'terms-next']
-    .map((id) => document.getElementById(id));
+const [termsSwitch, termsPanel, termsTitle, termsGrid, termsWords, previousButton, nextButton] = [
+  'show-terms',
+  'terms',
+  'terms-title',
+  'terms-grid',
+  'terms-words',
+  'terms-previous',
+  'terms-next',
+].map((id) => document.getElementById(id));
 
 // The compiled program and the worker's script, made once and kept for
 // every run, so that a new run starts at once.
@@ -211,7 +248,8 @@ function show() {
   const keysUsable = run.phase === 'running' && run.started;
   endInputButton.setAttribute('aria-disabled', String(!keysUsable));
   stopButton.setAttribute('aria-disabled', String(!keysUsable));
-  for (const button of [...exampleButtons, practiceButton]) button.setAttribute('aria-disabled', String(!examplesUsable()));
+  for (const button of [...exampleButtons, practiceButton])
+    button.setAttribute('aria-disabled', String(!examplesUsable()));
   for (const button of copyButtons) button.setAttribute('aria-disabled', String(lastPass === null));
   practiceKind.querySelector('[value=swapped]').disabled = lastPass === null || lastPass.order < 2;
   page.dataset.waits = String(run.waitsShown);
@@ -228,7 +266,8 @@ function showTermsPanel() {
   const listed = block !== null && block.counted === null;
   termsTitle.textContent = block ? TERMS_TEXTS.title(block.label) : TERMS_TEXTS.untitled;
   if (!block) {
-    termsWords.textContent = run.showTerms || !termsSwitch.checked ? TERMS_TEXTS.none : TERMS_TEXTS.nextStart;
+    termsWords.textContent =
+      run.showTerms || !termsSwitch.checked ? TERMS_TEXTS.none : TERMS_TEXTS.nextStart;
   } else if (!listed) {
     termsWords.textContent = TERMS_TEXTS.counted(block.label, block.counted);
   } else {
@@ -236,20 +275,25 @@ function showTermsPanel() {
   }
   termsGrid.hidden = !listed;
   previousButton.setAttribute('aria-disabled', String(!listed || block.chosen === 0));
-  nextButton.setAttribute('aria-disabled', String(!listed || block.chosen === block.list.length - 1));
+  nextButton.setAttribute(
+    'aria-disabled',
+    String(!listed || block.chosen === block.list.length - 1),
+  );
   if (!listed) return;
   const chosen = block.list[block.chosen];
   const body = termsGrid.tBodies[0];
-  body.replaceChildren(...block.rows.map((numbers, row) => {
-    const line = document.createElement('tr');
-    for (const [column, number] of numbers.entries()) {
-      const cell = document.createElement('td');
-      cell.textContent = number;
-      cell.setAttribute('aria-selected', String(chosen.columns[row] === column + 1));
-      line.append(cell);
-    }
-    return line;
-  }));
+  body.replaceChildren(
+    ...block.rows.map((numbers, row) => {
+      const line = document.createElement('tr');
+      for (const [column, number] of numbers.entries()) {
+        const cell = document.createElement('td');
+        cell.textContent = number;
+        cell.setAttribute('aria-selected', String(chosen.columns[row] === column + 1));
+        line.append(cell);
+      }
+      return line;
+    }),
+  );
 }
 
 // Chooses the term at INDEX of the panel's, within the list.
@@ -428,7 +472,11 @@ function readForPass(line) {
     reading.rowsEnded = false;
   } else if (line === TERMS_HEADING) {
     reading.rowsEnded = true;
-  } else if ((found = line.match(RESULT_LINES.determinant)) && reading.part && reading.lines.length > 0) {
+  } else if (
+    (found = line.match(RESULT_LINES.determinant)) &&
+    reading.part &&
+    reading.lines.length > 0
+  ) {
     // A matrix of N rows shows N numbers in each.
     const order = reading.lines.at(-1).trim().split(/ +/).length;
     const lines = reading.lines.slice(-order);
@@ -437,9 +485,20 @@ function readForPass(line) {
     reading.part = null;
   } else if ((found = line.match(RESULT_LINES.last)) && reading.shown?.ab) {
     const { shown } = reading;
-    lastPass = { order: shown.a.rows.length, a: shown.a.rows, b: shown.b.rows, terms: run.showTerms, shown, product: line, identity: null };
+    lastPass = {
+      order: shown.a.rows.length,
+      a: shown.a.rows,
+      b: shown.b.rows,
+      terms: run.showTerms,
+      shown,
+      product: line,
+      identity: null,
+    };
     reading.shown = null;
-    resultLine.textContent = resultSentence([shown.a.determinant, shown.b.determinant], shown.ab.determinant);
+    resultLine.textContent = resultSentence(
+      [shown.a.determinant, shown.b.determinant],
+      shown.ab.determinant,
+    );
     showInAddress(lastPass);
   } else if (line.startsWith(RESULT_LINES.identity) && lastPass && lastPass.identity === null) {
     lastPass.identity = line;
@@ -618,7 +677,8 @@ function restart(pass = null) {
 // The switch takes effect at the next start, or at once where nothing has
 // been typed in this run yet, as nothing is lost then.
 function termsSwitched() {
-  if (run.phase === 'running' && run.linesSent === 0 && run.showTerms !== termsSwitch.checked) restart();
+  if (run.phase === 'running' && run.linesSent === 0 && run.showTerms !== termsSwitch.checked)
+    restart();
   else show();
 }
 
@@ -644,7 +704,8 @@ function fitColumns(rows = size.rows) {
 // and the rows its height holds.
 function fit() {
   const scrollBar = THIN_SCROLL_BAR_WHERE.matches ? THIN_SCROLL_BAR : undefined;
-  if (terminal.options.overviewRuler.width !== scrollBar) terminal.options.overviewRuler = { width: scrollBar };
+  if (terminal.options.overviewRuler.width !== scrollBar)
+    terminal.options.overviewRuler = { width: scrollBar };
   let proposed = null;
   for (const fontSize of FONT_SIZES) {
     if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
@@ -712,7 +773,9 @@ function typePractice() {
 // Copies the last pass as KIND (COPIES) to the clipboard; where the
 // browser refuses, shows it selected, to be copied by hand.
 async function copyPass(kind) {
-  const text = { text: passText, latex: passLatex, link: () => window.location.href }[kind](lastPass);
+  const text = { text: passText, latex: passLatex, link: () => window.location.href }[kind](
+    lastPass,
+  );
   try {
     await navigator.clipboard.writeText(text);
   } catch {
@@ -733,14 +796,18 @@ async function copyPass(kind) {
 function loadHistory() {
   try {
     const kept = JSON.parse(window.localStorage.getItem(HISTORY_KEY) ?? '[]');
-    if (Array.isArray(kept)) editor.setHistory(kept.filter((line) => typeof line === 'string').slice(-HISTORY_KEPT));
+    if (Array.isArray(kept))
+      editor.setHistory(kept.filter((line) => typeof line === 'string').slice(-HISTORY_KEPT));
   } catch {
     // Nothing kept, or nothing that can be read: no lines.
   }
 }
 function keepHistory() {
   try {
-    window.localStorage.setItem(HISTORY_KEY, JSON.stringify(editor.historyLines().slice(-HISTORY_KEPT)));
+    window.localStorage.setItem(
+      HISTORY_KEY,
+      JSON.stringify(editor.historyLines().slice(-HISTORY_KEPT)),
+    );
   } catch {
     // Storage refused or full: the lines are kept for this visit only.
   }
@@ -786,34 +853,50 @@ function takeTextInput(element) {
   // an input event too; and the text being composed.
   let keyRead = false;
   let composed = '';
-  element.addEventListener('keydown', (event) => {
-    keyRead = event.keyCode !== UNIDENTIFIED_KEY_CODE && !event.isComposing;
-    // The terminal would read the text of such a key from its text field
-    // after it, and type it a second time.
-    if (event.keyCode === UNIDENTIFIED_KEY_CODE) event.stopPropagation();
-  }, true);
+  element.addEventListener(
+    'keydown',
+    (event) => {
+      keyRead = event.keyCode !== UNIDENTIFIED_KEY_CODE && !event.isComposing;
+      // The terminal would read the text of such a key from its text field
+      // after it, and type it a second time.
+      if (event.keyCode === UNIDENTIFIED_KEY_CODE) event.stopPropagation();
+    },
+    true,
+  );
   element.addEventListener('keyup', () => (keyRead = false), true);
   const compose = (event) => {
     event.stopPropagation();
     typed(retyped(composed, event.data ?? ''));
-    composed = event.type === 'compositionend' ? '' : event.data ?? '';
+    composed = event.type === 'compositionend' ? '' : (event.data ?? '');
   };
   element.addEventListener('compositionstart', (event) => event.stopPropagation(), true);
   element.addEventListener('compositionupdate', compose, true);
   element.addEventListener('compositionend', compose, true);
-  const KEYS = { insertText: null, insertLineBreak: ENTER, insertParagraph: ENTER, deleteContentBackward: ERASE };
-  element.addEventListener('input', (event) => {
-    if (keyRead || !(event.inputType in KEYS)) return;
-    event.stopPropagation();
-    typed(KEYS[event.inputType] ?? event.data ?? '');
-  }, true);
+  const KEYS = {
+    insertText: null,
+    insertLineBreak: ENTER,
+    insertParagraph: ENTER,
+    deleteContentBackward: ERASE,
+  };
+  element.addEventListener(
+    'input',
+    (event) => {
+      if (keyRead || !(event.inputType in KEYS)) return;
+      event.stopPropagation();
+      typed(KEYS[event.inputType] ?? event.data ?? '');
+    },
+    true,
+  );
 }
 
 // Whether EVENT is a key that pastes: Ctrl-V, Ctrl-Shift-V, Cmd-V on a
 // Mac, or Shift-Insert.
 function pastes(event) {
   const v = event.key === 'v' || event.key === 'V';
-  return (v && (event.ctrlKey || event.metaKey) && !event.altKey) || (event.key === 'Insert' && event.shiftKey);
+  return (
+    (v && (event.ctrlKey || event.metaKey) && !event.altKey) ||
+    (event.key === 'Insert' && event.shiftKey)
+  );
 }
 
 // Sets the page up and starts the program. Whoever drives the page, as its
@@ -823,10 +906,21 @@ function main() {
   window.detcheckPage = {
     terminal,
     texts: {
-      sizePrompt: SIZE_PROMPT, status: STATUS, reasons: REASONS, notices: NOTICES, terms: TERMS_TEXTS, termsHeading: TERMS_HEADING,
+      sizePrompt: SIZE_PROMPT,
+      status: STATUS,
+      reasons: REASONS,
+      notices: NOTICES,
+      terms: TERMS_TEXTS,
+      termsHeading: TERMS_HEADING,
     },
-    limits: { busyAfterMs: BUSY_AFTER_MS, minFontSize: FONT_SIZES.at(-1), historyKept: HISTORY_KEPT },
-    examples: Object.fromEntries(Object.entries(EXAMPLES).map(([id, pass]) => [id, passLines(pass)])),
+    limits: {
+      busyAfterMs: BUSY_AFTER_MS,
+      minFontSize: FONT_SIZES.at(-1),
+      historyKept: HISTORY_KEPT,
+    },
+    examples: Object.fromEntries(
+      Object.entries(EXAMPLES).map(([id, pass]) => [id, passLines(pass)]),
+    ),
     lastPass: () => lastPass,
   };
   terminal.loadAddon(fitAddon);
@@ -849,7 +943,10 @@ function main() {
   // button neither, where the browser would give it to the page.
   // A list to choose from is left to open.
   for (const area of [statusBar, document.getElementById('control-keys')]) {
-    area.addEventListener('mousedown', (event) => event.target.closest('select') || event.preventDefault());
+    area.addEventListener(
+      'mousedown',
+      (event) => event.target.closest('select') || event.preventDefault(),
+    );
   }
   underTerminal(endInputButton, () => typed(END_OF_INPUT));
   underTerminal(stopButton, () => typed(INTERRUPT));
@@ -867,8 +964,10 @@ function main() {
       terminal.focus();
     });
   }
-  for (let order = 2; order <= MAX_ORDER; order++) practiceSize.add(new Option(`${order}x${order}`, String(order), false, order === 3));
-  for (const [kind, text] of Object.entries(PRACTICE_KINDS)) practiceKind.add(new Option(text, kind));
+  for (let order = 2; order <= MAX_ORDER; order++)
+    practiceSize.add(new Option(`${order}x${order}`, String(order), false, order === 3));
+  for (const [kind, text] of Object.entries(PRACTICE_KINDS))
+    practiceKind.add(new Option(text, kind));
   underTerminal(practiceButton, () => {
     typePractice();
     foldTools();

@@ -137,7 +137,11 @@ function argumentCalls(words, program) {
   return {
     args_sizes_get: (countAt, sizeAt) => {
       memory(program()).setUint32(countAt, encoded.length, true);
-      memory(program()).setUint32(sizeAt, encoded.reduce((total, word) => total + word.length, 0), true);
+      memory(program()).setUint32(
+        sizeAt,
+        encoded.reduce((total, word) => total + word.length, 0),
+        true,
+      );
       return ERRNO_SUCCESS;
     },
     args_get: (pointersAt, textAt) => {
@@ -239,7 +243,7 @@ async function start(module, words) {
   const calls = { ...wasi, ...argumentCalls(words, () => instance) };
   instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: calls });
   if (instance.exports.asyncify_get_state() !== ASYNCIFY_NORMAL) {
-    throw new Error('the program does not start in Asyncify\'s normal state');
+    throw new Error("the program does not start in Asyncify's normal state");
   }
   // One more page of memory, Asyncify's: the C library's allocator asks for
   // memory by growing it too, and so never takes this page.

@@ -2,8 +2,9 @@
 # Checks every shell script with shellcheck, and every JavaScript file with ESLint.
 # The shell scripts are the files named *.sh and those whose first line
 # runs bash or sh; shellcheck reports everything down to its style notes.
-# ESLint, of the version that web/package-lock.json pins, applies its
-# recommended rules as web/eslint.config.js sets them. Any finding fails.
+# ESLint, of the version that package-lock.json pins, applies its
+# recommended rules as eslint.config.js sets them (npm run lint). Any
+# finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts=()
@@ -13,8 +14,7 @@ done < <(git ls-files -z)
 echo "+ shellcheck on ${#scripts[@]} scripts"
 shellcheck "${scripts[@]}"
 echo "shellcheck: no finding"
-(cd web && npm ci --no-audit --no-fund)
-mapfile -d '' javascript < <(git ls-files -z '*.js' '*.mjs')
-echo "+ eslint on ${#javascript[@]} files"
-web/node_modules/.bin/eslint --config web/eslint.config.js --max-warnings 0 "${javascript[@]}"
+npm ci --no-audit --no-fund
+echo "+ npm run lint"
+npm run --silent lint
 echo "eslint: no finding"

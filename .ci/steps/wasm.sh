@@ -50,8 +50,8 @@ while read -r line; do
   echo "+ $line"
   bash -c "$line"
 done <<< "$build_lines"
-(cd web && npm ci --no-audit --no-fund)
-node --test --test-reporter=dot web/line_editor_test.js web/line_editor_random_test.js web/notebook_test.js
+npm ci --no-audit --no-fund
+npm test --silent -- --test-reporter=dot
 line=$(in_ci_tree "$page_line")
 echo "+ $line"
 bash -c "$line"

@@ -8,27 +8,39 @@ import { join } from 'node:path';
 import { env } from 'node:process';
 import puppeteer from 'puppeteer-core';
 
-const CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 
 export function launchChromium() {
-  return browserOf('chromium', (profile) => puppeteer.launch({
-    executablePath: env.CHROMIUM ?? '/usr/bin/chromium',
-    userDataDir: profile,
-    args: CHROMIUM_FLAGS,
-  }));
+  return browserOf('chromium', (profile) =>
+    puppeteer.launch({
+      executablePath: env.CHROMIUM ?? '/usr/bin/chromium',
+      userDataDir: profile,
+      args: CHROMIUM_FLAGS,
+    }),
+  );
 }
 
 export function launchFirefox() {
-  return browserOf('firefox', (profile) => puppeteer.launch({
-    browser: 'firefox',
-    executablePath: env.FIREFOX ?? '/usr/bin/firefox-esr',
-    userDataDir: profile,
-    headless: true,
-    // Puppeteer lets a file:// page read every other file; a user's
-    // Firefox, as it comes, does not.
-    extraPrefsFirefox: { 'security.fileuri.strict_origin_policy': true },
-  }));
+  return browserOf('firefox', (profile) =>
+    puppeteer.launch({
+      browser: 'firefox',
+      executablePath: env.FIREFOX ?? '/usr/bin/firefox-esr',
+      userDataDir: profile,
+      headless: true,
+      // Puppeteer lets a file:// page read every other file; a user's
+      // Firefox, as it comes, does not.
+      extraPrefsFirefox: { 'security.fileuri.strict_origin_policy': true },
+    }),
+  );
 }
 
 async function browserOf(engine, start) {

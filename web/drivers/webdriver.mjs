@@ -24,12 +24,24 @@ const START_LIMIT_MS = 30000;
 
 // Puppeteer's names of keys, as selenium-webdriver's Key has them.
 const SELENIUM_KEYS = {
-  Enter: Key.ENTER, Tab: Key.TAB, Backspace: Key.BACK_SPACE, Delete: Key.DELETE, Insert: Key.INSERT,
-  Home: Key.HOME, End: Key.END, ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT,
-  ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, PageUp: Key.PAGE_UP, PageDown: Key.PAGE_DOWN,
-  Control: Key.CONTROL, Shift: Key.SHIFT,
+  Enter: Key.ENTER,
+  Tab: Key.TAB,
+  Backspace: Key.BACK_SPACE,
+  Delete: Key.DELETE,
+  Insert: Key.INSERT,
+  Home: Key.HOME,
+  End: Key.END,
+  ArrowLeft: Key.ARROW_LEFT,
+  ArrowRight: Key.ARROW_RIGHT,
+  ArrowUp: Key.ARROW_UP,
+  ArrowDown: Key.ARROW_DOWN,
+  PageUp: Key.PAGE_UP,
+  PageDown: Key.PAGE_DOWN,
+  Control: Key.CONTROL,
+  Shift: Key.SHIFT,
 };
-const seleniumKey = (key) => SELENIUM_KEYS[key] ?? (key.startsWith('Key') ? key.slice(3).toLowerCase() : key);
+const seleniumKey = (key) =>
+  SELENIUM_KEYS[key] ?? (key.startsWith('Key') ? key.slice(3).toLowerCase() : key);
 
 // A free port on loopback, for a driver to listen on.
 function freePort() {
@@ -47,8 +59,11 @@ function freePort() {
 // display's name once it says which display it took.
 function startXvfb() {
   return new Promise((resolve, reject) => {
-    const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'pipe', 'ignore'] });
+    const xvfb = spawn(
+      'Xvfb',
+      ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'pipe', 'ignore'] },
+    );
     let said = '';
     const timer = setTimeout(() => {
       xvfb.kill();
@@ -86,12 +101,17 @@ async function untilAnswers(url) {
 // of the test's own.
 export async function launchWebKit() {
   const binary = env.MINIBROWSER ?? MINIBROWSER;
-  if (!binary) throw new Error('no MiniBrowser in /usr/lib/*/webkit2gtk-4.1 (Debian: webkit2gtk-driver brings it)');
+  if (!binary)
+    throw new Error(
+      'no MiniBrowser in /usr/lib/*/webkit2gtk-4.1 (Debian: webkit2gtk-driver brings it)',
+    );
   const scratch = await mkdtemp(join(tmpdir(), 'detcheck-webkit-'));
   const { xvfb, display } = await startXvfb();
   const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
-    { env: { ...env, DISPLAY: display }, stdio: 'ignore' });
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    env: { ...env, DISPLAY: display },
+    stdio: 'ignore',
+  });
   const ended = () => {
     driverProcess.kill();
     xvfb.kill();
@@ -99,10 +119,13 @@ export async function launchWebKit() {
   let driver;
   try {
     await untilAnswers(`http://127.0.0.1:${port}/status`);
-    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-      browserName: 'MiniBrowser',
-      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
-    }).build();
+    driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+      })
+      .build();
     // A script may wait on the page for as long as the test lets it.
     await driver.manage().setTimeouts({ script: 60000 });
   } catch (error) {
@@ -123,10 +146,16 @@ export async function launchWebKit() {
       } else {
         // A window as tall as the frame and the browser's bar above it, so
         // that a click reaches what is at the bottom of the frame.
-        await driver.manage().window().setRect({ width: MINIBROWSER_MIN_WIDTH, height: viewport.height + MINIBROWSER_BAR });
+        await driver
+          .manage()
+          .window()
+          .setRect({ width: MINIBROWSER_MIN_WIDTH, height: viewport.height + MINIBROWSER_BAR });
         const frame = join(scratch, 'frame.html');
-        await writeFile(frame, `<!DOCTYPE html><html><body style="margin:0"><iframe src="${url}" title="detcheck" `
-          + `style="width:${viewport.width}px;height:${viewport.height}px;border:0"></iframe></body></html>`);
+        await writeFile(
+          frame,
+          `<!DOCTYPE html><html><body style="margin:0"><iframe src="${url}" title="detcheck" ` +
+            `style="width:${viewport.width}px;height:${viewport.height}px;border:0"></iframe></body></html>`,
+        );
         await driver.get(pathToFileURL(frame).href);
         await driver.switchTo().frame(await driver.findElement(By.css('iframe')));
       }
@@ -144,17 +173,25 @@ export async function launchWebKit() {
 }
 
 function seleniumTab(driver) {
-  const keys = (...list) => driver.actions().sendKeys(...list).perform();
+  const keys = (...list) =>
+    driver
+      .actions()
+      .sendKeys(...list)
+      .perform();
   return {
-    evaluate: (fn, ...args) => driver.executeScript(
-      typeof fn === 'string' ? `return ${fn};` : `return (${fn}).apply(null, arguments);`, ...args),
+    evaluate: (fn, ...args) =>
+      driver.executeScript(
+        typeof fn === 'string' ? `return ${fn};` : `return (${fn}).apply(null, arguments);`,
+        ...args,
+      ),
     type: (text) => keys(text),
     press: (key) => keys(seleniumKey(key)),
     async chord(modifiers, key) {
       let actions = driver.actions();
       for (const modifier of modifiers) actions = actions.keyDown(seleniumKey(modifier));
       actions = actions.sendKeys(seleniumKey(key));
-      for (const modifier of [...modifiers].reverse()) actions = actions.keyUp(seleniumKey(modifier));
+      for (const modifier of [...modifiers].reverse())
+        actions = actions.keyUp(seleniumKey(modifier));
       await actions.perform();
     },
     click: async (selector) => (await driver.findElement(By.css(selector))).click(),

@@ -1,16 +1,21 @@
 // ESLint's settings: its recommended rules, for the page's scripts, their
 // tests and the project's other scripts for Node.js, each with the globals
 // of where it runs. A rule is turned off only where a line breaks it on
-// purpose, with the reason, there.
-//   web/node_modules/.bin/eslint --config web/eslint.config.js (from the top of the tree)
+// purpose, with the reason, there. The paths are the tree's, from here, so
+// that `npx eslint .` works from any folder of it, as `npm run lint` does.
 import js from '@eslint/js';
 import globals from 'globals';
 
 export default [
+  // Build trees, which may hold copies of the scripts.
+  { ignores: ['build*/', '**/.mutants-*/'] },
   js.configs.recommended,
   // Node.js: the scripts and tests, and the line editor and the notebook,
   // which their tests import.
-  { files: ['**/*.mjs', 'web/line_editor*.js', 'web/notebook*.js', 'web/eslint.config.js'], languageOptions: { globals: globals.node } },
+  {
+    files: ['**/*.mjs', 'web/line_editor*.js', 'web/notebook*.js', 'eslint.config.js'],
+    languageOptions: { globals: globals.node },
+  },
   // The page's script and its worker's, which the page holds as plain
   // scripts, not modules.
   { files: ['web/page.js'], languageOptions: { sourceType: 'script', globals: globals.browser } },
