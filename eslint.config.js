@@ -17,9 +17,11 @@ export default [
     languageOptions: { globals: globals.node },
   },
   // The page's script and its worker's, which the page holds as plain
-  // scripts, not modules.
+  // scripts, not modules; and the part of the worker's host that
+  // scripts/wasi_run.mjs shares, a module for both.
   { files: ['web/page.js'], languageOptions: { sourceType: 'script', globals: globals.browser } },
   { files: ['web/worker.js'], languageOptions: { sourceType: 'script', globals: globals.worker } },
+  { files: ['web/wasi_host.js'], languageOptions: { globals: globals['shared-node-browser'] } },
   // Scripts that hand functions to a browser to run in the page.
   {
     files: ['web/browser_test.mjs', 'web/page_session.mjs', 'benchmark/wasm_benchmark.mjs'],

@@ -33,10 +33,13 @@ const withoutSourceMap = (path) => text(path).replace(/^\/\/# sourceMappingURL=.
 // names kept inside it, apart from the page's.
 function asScript(path) {
   const names = [];
-  const body = text(path).replace(/^export (class|function|const) (\w+)/gm, (_, kind, name) => {
-    names.push(name);
-    return `${kind} ${name}`;
-  });
+  const body = text(path).replace(
+    /^export (class|function|async function|const) (\w+)/gm,
+    (_, kind, name) => {
+      names.push(name);
+      return `${kind} ${name}`;
+    },
+  );
   if (/^\s*(import|export)\b/m.test(body))
     throw new Error(`${path}: an import or export this cannot inline`);
   return `const { ${names.join(', ')} } = (() => {\n${body}\nreturn { ${names.join(', ')} };\n})();\n`;
@@ -56,7 +59,8 @@ const contents = {
   'notebook.js': () => asScript(join(WEB, 'notebook.js')),
   'program_texts.js': () =>
     `const SIZE_PROMPT = ${JSON.stringify(sizePrompt())};\nconst TERMS_HEADING = ${JSON.stringify(termsHeading())};`,
-  'worker.js': () => text(join(WEB, 'worker.js')),
+  'worker.js': () =>
+    `'use strict';\n${asScript(join(WEB, 'wasi_host.js'))}${text(join(WEB, 'worker.js'))}`,
   'detcheck.wasm': () => base64(program),
   'page.js': () => text(join(WEB, 'page.js')),
 };

@@ -16,16 +16,11 @@
 // (wasm-opt --asyncify), which lets fd_read unwind the program's call stack
 // into memory, return to this worker's event loop, and rewind it when the
 // input comes, so that to the program the read simply returned.
+// The part of the host it shares with scripts/wasi_run.mjs, wasi_host.js,
+// stands before this script in the page (bundle.mjs).
+/* global ERRNO_SUCCESS, ERRNO_BADF, STDIN, STDOUT, STDERR, ProgramExit, iovecs, terminalCalls, warmUp */
 'use strict';
 
-// WASI's numbers, from its preview1 definition.
-const ERRNO_SUCCESS = 0;
-const ERRNO_BADF = 8;
-const ERRNO_SPIPE = 70;
-const FILETYPE_CHARACTER_DEVICE = 2;
-const STDIN = 0;
-const STDOUT = 1;
-const STDERR = 2;
 // Asyncify's states, from binaryen's asyncify pass.
 const ASYNCIFY_NORMAL = 0;
 const ASYNCIFY_UNWINDING = 1;
@@ -34,13 +29,6 @@ const ASYNCIFY_UNWINDING = 1;
 // where the saved stack starts and where the room for it ends.
 const WASM_PAGE = 65536;
 const ASYNCIFY_HEADER = 8;
-
-// Thrown by proc_exit to leave the program from wherever it is.
-class ProgramExit {
-  constructor(status) {
-    this.status = status;
-  }
-}
 
 let instance = null;
 // The module, until the pass that warms it up has been started.
@@ -56,22 +44,12 @@ let resuming = false;
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 
-function memory(program = instance) {
-  return new DataView(program.exports.memory.buffer);
+function memory() {
+  return new DataView(instance.exports.memory.buffer);
 }
 
-function bytes(program = instance) {
-  return new Uint8Array(program.exports.memory.buffer);
-}
-
-// The iovec array at IOVS, COUNT entries: a list of [address, length].
-function iovecs(iovs, count, program = instance) {
-  const view = memory(program);
-  const list = [];
-  for (let i = 0; i < count; i++) {
-    list.push([view.getUint32(iovs + 8 * i, true), view.getUint32(iovs + 8 * i + 4, true)]);
-  }
-  return list;
+function bytes() {
+  return new Uint8Array(instance.exports.memory.buffer);
 }
 
 // Writes what the iovecs hold to the page, and their length at NWRITTEN.
@@ -79,7 +57,7 @@ function fdWrite(fd, iovs, count, nwritten) {
   if (fd !== STDOUT && fd !== STDERR) return ERRNO_BADF;
   let text = '';
   let total = 0;
-  for (const [address, length] of iovecs(iovs, count)) {
+  for (const [address, length] of iovecs(instance.exports.memory, iovs, count)) {
     text += decoder.decode(bytes().subarray(address, address + length), { stream: true });
     total += length;
   }
@@ -104,7 +82,7 @@ function fdRead(fd, iovs, count, nread) {
   }
   let line = lines[0];
   let total = 0;
-  for (const [address, length] of iovecs(iovs, count)) {
+  for (const [address, length] of iovecs(instance.exports.memory, iovs, count)) {
     const part = line.subarray(0, length);
     bytes().set(part, address);
     line = line.subarray(part.length);
@@ -119,95 +97,10 @@ function fdRead(fd, iovs, count, nread) {
   return ERRNO_SUCCESS;
 }
 
-// The standard streams are a terminal: a character device that cannot seek,
-// so that the C library treats them as it would a terminal.
-function fdFdstatGet(fd, stat, program = instance) {
-  if (fd > STDERR) return ERRNO_BADF;
-  const view = memory(program);
-  for (let offset = 0; offset < 24; offset += 4) view.setUint32(stat + offset, 0, true);
-  view.setUint8(stat, FILETYPE_CHARACTER_DEVICE);
-  return ERRNO_SUCCESS;
-}
-
-// The program's name and the words after it, as WASI gives them: each
-// ends in a NUL, one after another in the program's memory, with a pointer
-// to each.
-function argumentCalls(words, program) {
-  const encoded = ['detcheck', ...words].map((word) => encoder.encode(`${word}\0`));
-  return {
-    args_sizes_get: (countAt, sizeAt) => {
-      memory(program()).setUint32(countAt, encoded.length, true);
-      memory(program()).setUint32(
-        sizeAt,
-        encoded.reduce((total, word) => total + word.length, 0),
-        true,
-      );
-      return ERRNO_SUCCESS;
-    },
-    args_get: (pointersAt, textAt) => {
-      let at = textAt;
-      encoded.forEach((word, i) => {
-        memory(program()).setUint32(pointersAt + 4 * i, at, true);
-        bytes(program()).set(word, at);
-        at += word.length;
-      });
-      return ERRNO_SUCCESS;
-    },
-  };
-}
-
 const wasi = {
   fd_write: fdWrite,
   fd_read: fdRead,
-  fd_fdstat_get: fdFdstatGet,
-  fd_seek: (fd) => (fd > STDERR ? ERRNO_BADF : ERRNO_SPIPE),
-  fd_close: (fd) => (fd > STDERR ? ERRNO_BADF : ERRNO_SUCCESS),
-  proc_exit: (status) => {
-    throw new ProgramExit(status);
-  },
 };
-
-// A pass that nobody sees, run once the program first waits for a line: a
-// 10x10 pass of zeros, then 0x0, given to a second instance of the module
-// whose output goes nowhere. The engine compiles WebAssembly first with a
-// quick compiler and optimises the functions that run most, which it can
-// switch to only between calls; the instances share the module's compiled
-// code, so the learner's first pass runs optimised, as the later ones do.
-// The second instance has a memory of its own, and never waits.
-const WARM_UP_ROW = `${Array(10).fill('0').join(' ')}\n`;
-const WARM_UP_PASS = `10x10\n${WARM_UP_ROW.repeat(20)}0x0\n`;
-
-async function warmUp(module) {
-  let input = encoder.encode(WARM_UP_PASS);
-  let warm = null;
-  const quiet = {
-    ...wasi,
-    fd_write: (fd, iovs, count, nwritten) => {
-      const written = iovecs(iovs, count, warm).reduce((total, [, length]) => total + length, 0);
-      memory(warm).setUint32(nwritten, written, true);
-      return ERRNO_SUCCESS;
-    },
-    fd_read: (fd, iovs, count, nread) => {
-      let total = 0;
-      for (const [address, length] of iovecs(iovs, count, warm)) {
-        const part = input.subarray(0, length);
-        bytes(warm).set(part, address);
-        input = input.subarray(part.length);
-        total += part.length;
-      }
-      memory(warm).setUint32(nread, total, true);
-      return ERRNO_SUCCESS;
-    },
-    fd_fdstat_get: (fd, stat) => fdFdstatGet(fd, stat, warm),
-    ...argumentCalls([], () => warm),
-  };
-  warm = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: quiet });
-  try {
-    warm.exports._start();
-  } catch (error) {
-    if (!(error instanceof ProgramExit)) throw error;
-  }
-}
 
 // Runs the program from the start, or on from where a read unwound it, until
 // it ends (and says so to the page) or waits for input (and waits here).
@@ -240,7 +133,7 @@ async function run() {
 }
 
 async function start(module, words) {
-  const calls = { ...wasi, ...argumentCalls(words, () => instance) };
+  const calls = { ...terminalCalls(words, () => instance.exports.memory), ...wasi };
   instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: calls });
   if (instance.exports.asyncify_get_state() !== ASYNCIFY_NORMAL) {
     throw new Error("the program does not start in Asyncify's normal state");
