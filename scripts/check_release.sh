@@ -212,7 +212,7 @@ echo "Windows zip: the program, the licence, the notices and its README, with CR
 # and runs a recorded session under Node's WASI; the page holds them in its
 # opening comment, and works in Chromium as released, opened from the disk.
 module=$release/detcheck-$version-wasm32-wasi.wasm
-node scripts/wasm_section.mjs --print "$module" notices > "$scratch/module-notices"
+llvm-objcopy --dump-section=notices="$scratch/module-notices" "$module" "$scratch/module-copy.wasm"
 check_notices "$scratch/module-notices" "the WASI C library"
 sed -n '/^<!--$/,/^-->$/p' "$release/detcheck-$version.html" > "$scratch/page-comment"
 check_notices "$scratch/page-comment" "the WASI C library"

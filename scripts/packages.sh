@@ -9,8 +9,8 @@
 #   build    build and run the program
 #   test     the tests and the benchmark
 #   package  Debian and RPM packages made with cpack
-#   check    CI's analyses: formatting, the scripts' linters (ESLint comes
-#            from web/'s lock file), clang-tidy, the sanitizers, fuzzing,
+#   check    CI's analyses: formatting, the scripts' linters (ESLint and
+#            Prettier from the lock file), clang-tidy, the sanitizers, fuzzing,
 #            coverage, older processors, the manual page's lint, the
 #            hardening of the programs; and ccache, for CI's many builds
 #   cross    the builds for aarch64 and Windows, tested under emulation
@@ -64,6 +64,7 @@ libc++-N-dev-wasm32          -                             web release
 libc++abi-N-dev-wasm32       -                             web release
 libclang-rt-N-dev-wasm32     -                             web release
 binaryen                     wasm-opt                      web release
+llvm                         llvm-objcopy                  release
 nodejs                       node                          web release
 npm                          npm                           web release
 chromium                     chromium                      web

@@ -291,7 +291,7 @@ wasm=detcheck-$version-wasm32-wasi.wasm
 web=detcheck-$version.html
 strip_module() {
   wasm-opt "$work/wasm/detcheck.wasm" --enable-simd --strip-debug --strip-producers -o "$work/stripped.wasm"
-  node "$scripts/wasm_section.mjs" "$work/stripped.wasm" notices "$work/wasm.NOTICES" "$work/$wasm"
+  llvm-objcopy --add-section=notices="$work/wasm.NOTICES" "$work/stripped.wasm" "$work/$wasm"
 }
 step "$wasm" strip_module
 step "$web" bash "$work/$source/web/build.sh" "$work/wasm/detcheck.wasm" "$work/$web" "$work/page.NOTICES"
