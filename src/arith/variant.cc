@@ -67,16 +67,26 @@ bool runs_on(Variant variant, const CpuFeatures& cpu) {
   return false;  // GCOVR_EXCL_LINE: the switch returns for every Variant
 }
 
+namespace {
+
+// The one rule: a build runs where it is made and the processor has every
+// instruction set it needs. Each build on its own merits: that one is made
+// says nothing of another.
+bool usable(Variant variant, const CpuFeatures& cpu) {
+  // GCOVR_EXCL_BR_START: in a build with every variant, as the coverage
+  // build is, variant_built() is never false.
+  return variant_built(variant) && runs_on(variant, cpu);
+  // GCOVR_EXCL_BR_STOP
+}
+
+}  // namespace
+
 Variant widest_variant_for(const CpuFeatures& cpu) {
-  // Each build on its own merits: that one is built says nothing of another.
   constexpr Variant WIDEST_FIRST[] = {Variant::AVX512, Variant::AVX2};
   for (const Variant variant : WIDEST_FIRST) {
-    // GCOVR_EXCL_BR_LINE: a build with every variant has variant_built() false for none
-    if (variant_built(variant) && runs_on(variant, cpu)) return variant;
+    if (usable(variant, cpu)) return variant;
   }
   return Variant::PLAIN;
 }
 
-bool variant_runs_here(Variant variant) {
-  return variant_built(variant) && runs_on(variant, features_here());
-}
+bool variant_runs_here(Variant variant) { return usable(variant, features_here()); }
