@@ -51,7 +51,7 @@ while read -r line; do
   bash -c "$line"
 done <<< "$build_lines"
 npm ci --no-audit --no-fund
-npm test --silent -- --test-reporter=dot
+NODE_OPTIONS=--test-reporter=dot npm test --silent
 line=$(in_ci_tree "$page_line")
 echo "+ $line"
 bash -c "$line"
