@@ -6,7 +6,8 @@
 
 #include "matrix/matrix_buffer.h"
 
-// Entries in the work arrays; slots 0 and 1 are unused, so orders up to 13 fit.
+// Entries in the work arrays, so that orders up to 13 fit: a permutation
+// uses slots 1 to its order, and the level arrays 2 to the order.
 constexpr std::int32_t PERM_SLOTS = 14;
 static_assert(PERM_SLOTS > MAX_ORDER, "the work arrays must hold every order the dialogue accepts");
 
