@@ -13,6 +13,10 @@ endif()
 # checked out, asked for now rather than at configure, so that a new commit
 # does not configure again; else the release date. Two packages of one
 # commit are the same.
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]*$")
+  message(FATAL_ERROR "detcheck: SOURCE_DATE_EPOCH must be a whole number of seconds since "
+    "1970, not \"$ENV{SOURCE_DATE_EPOCH}\"")
+endif()
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(commit_time "")
   if(CPACK_DETCHECK_GIT AND EXISTS "${CPACK_DETCHECK_SOURCE_DIR}/.git")
