@@ -8,25 +8,6 @@
 
 namespace {
 
-using ProductSum = std::uint32_t (*)(std::int32_t n, const MatrixBuffer& matrix);
-
-// Each build of the hot loop, indexed by Variant; nullptr where it is not
-// made, which no choice below reaches: it takes only what variant_built()
-// says is made.
-constexpr ProductSum BUILDS[] = {
-    product_sum_plain,
-#if defined(DETCHECK_HAVE_AVX2)
-    product_sum_avx2,
-#else
-    nullptr,
-#endif
-#if defined(DETCHECK_HAVE_AVX512)
-    product_sum_avx512,
-#else
-    nullptr,
-#endif
-};
-
 // The determinant with `variant`, which is built and runs here.
 std::int32_t determinant_with(const MatrixBuffer& matrix, Variant variant) {
   const std::int32_t n = shape_order(matrix[0]);
@@ -34,7 +15,7 @@ std::int32_t determinant_with(const MatrixBuffer& matrix, Variant variant) {
   // Below TOP_COLUMNS columns the hot loop has nothing to split, and there
   // are at most 4! products.
   if (n < TOP_COLUMNS) return determinant_direct(matrix);
-  return to_int32(BUILDS[static_cast<int>(variant)](n, matrix));
+  return to_int32(variant_entry(variant)(n, matrix));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // How a processor's features are read, and the rule that matches them to a build.
 #include "arith/variant.h"
 
+#include "arith/product_sum.h"
+
 CpuFeatures features_here() {
   // The compiler's run-time library (libgcc, or compiler-rt with clang)
   // reports AVX and above only where the system also saves the wider
@@ -26,26 +28,28 @@ CpuFeatures features_here() {
 
 namespace {
 
-// Whether each build is made, indexed by Variant. A vector build is made
-// only where the compiler could make it (see CMakeLists.txt), and each
-// independently of the other.
-constexpr bool BUILT[] = {
-    true,
+// Each build's entry point, indexed by Variant; nullptr where it is not
+// made. A vector build is made only where the compiler could make it (see
+// CMakeLists.txt), and each independently of the other.
+constexpr ProductSum BUILDS[] = {
+    product_sum_plain,
 #if defined(DETCHECK_HAVE_AVX2)
-    true,
+    product_sum_avx2,
 #else
-    false,
+    nullptr,
 #endif
 #if defined(DETCHECK_HAVE_AVX512)
-    true,
+    product_sum_avx512,
 #else
-    false,
+    nullptr,
 #endif
 };
 
 }  // namespace
 
-bool variant_built(Variant variant) { return BUILT[static_cast<int>(variant)]; }
+bool variant_built(Variant variant) { return BUILDS[static_cast<int>(variant)] != nullptr; }
+
+ProductSum variant_entry(Variant variant) { return BUILDS[static_cast<int>(variant)]; }
 
 bool runs_on(Variant variant, const CpuFeatures& cpu) {
   // A build runs only where the processor has every instruction set that

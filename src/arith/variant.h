@@ -2,6 +2,10 @@
 #ifndef DETCHECK_ARITH_VARIANT_H
 #define DETCHECK_ARITH_VARIANT_H
 
+#include <cstdint>
+
+#include "matrix/matrix_buffer.h"
+
 // The builds of the hot loop: PLAIN runs anywhere; each other one needs its
 // instruction set, in the compiler and in the processor.
 enum class Variant { PLAIN, AVX2, AVX512 };
@@ -20,6 +24,12 @@ CpuFeatures features_here();
 
 // True when this program has the build `variant`.
 bool variant_built(Variant variant);
+
+// A build's entry point: one of the product_sum_ functions of product_sum.h.
+using ProductSum = std::uint32_t (*)(std::int32_t n, const MatrixBuffer& matrix);
+
+// The entry point of `variant`, which must be built.
+ProductSum variant_entry(Variant variant);
 
 // True when a processor with the features `cpu` has every instruction set
 // that the compiler flag of `variant` lets the compiler use, built or not.
